@@ -1,0 +1,54 @@
+#pragma once
+
+#include <QImage>
+#include <QSize>
+#include <QString>
+#include <QStringList>
+#include <memory>
+#include <vector>
+
+namespace tk {
+
+// A picture loaded from a file: what a picture box shows and what the printer and the zoom
+// window draw. It is a cheap value (shared, immutable data).
+//
+// The format is decided from the file's content, never from its suffix (a bitmap named
+// ".dib" is a bitmap); photos are turned upright from their EXIF orientation; an icon or
+// cursor gives its largest image. A file that cannot be decoded at all gives the empty
+// picture; one cut after its header gives what could be decoded. Loading never throws.
+//
+// The pixels are decoded at the size they are shown (a 24-megapixel JPEG shown in a
+// 71-pixel cell is decoded at 1/8 scale by the JPEG decoder itself); render() decodes the
+// file again at any other size, for printing and zooming.
+class Picture {
+public:
+    Picture();
+
+    // Loads the file at `path`. With a valid `shownPixels` the pixels are decoded at that
+    // size (the box stretches the picture, so its proportions are not kept); otherwise at
+    // the picture's own size, as far as memory limits allow.
+    static Picture load(const QString &path, const QSize &shownPixels = QSize());
+
+    // Loads several files on all cores; the result is in the order of `paths`. Every
+    // picture is loaded when the call returns.
+    static std::vector<Picture> loadAll(const QStringList &paths, const QSize &shownPixels = QSize());
+
+    bool isNull() const;
+    QString filePath() const;
+
+    // The picture's own size in pixels, upright (after the EXIF orientation).
+    QSize size() const;
+
+    // The pixels held since loading (at the size they were decoded).
+    QImage image() const;
+
+    // The picture decoded anew from its file at `pixels`, upright, proportions not kept.
+    // Falls back to scaling image() when the file can no longer be decoded.
+    QImage render(const QSize &pixels) const;
+
+private:
+    struct Data;
+    std::shared_ptr<const Data> d;
+};
+
+} // namespace tk

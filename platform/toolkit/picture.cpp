@@ -1,0 +1,205 @@
+#include "platform/toolkit/picture.h"
+
+#include <QFile>
+#include <QImageIOHandler>
+#include <QImageReader>
+#include <QtConcurrent/QtConcurrentMap>
+
+#include <cmath>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <numeric>
+
+namespace tk {
+
+namespace {
+
+// The most pixels decoded at once: 64 M pixels, 256 MB at 32 bits per pixel, enough for an
+// 8000 × 8000 picture. Formats that cannot scale while decoding are refused past it.
+constexpr qint64 maxDecodedPixels = 64LL * 1024 * 1024;
+
+// A format that scales while decoding (JPEG down to 1/8) never holds its whole picture, so it
+// may declare more; past this it is refused all the same, since a header declaring billions
+// of pixels in a small file is damaged rather than a photo.
+constexpr qint64 maxScalablePixels = 4 * maxDecodedPixels;
+
+qint64 pixelCount(const QSize &size)
+{
+    return qint64(size.width()) * size.height();
+}
+
+// `size` shrunk, proportions kept, to hold at most maxDecodedPixels.
+QSize withinDecodeLimit(const QSize &size)
+{
+    const qint64 pixels = pixelCount(size);
+    if (pixels <= maxDecodedPixels)
+        return size;
+    const double ratio = std::sqrt(double(maxDecodedPixels) / double(pixels));
+    return QSize(qMax(1, int(size.width() * ratio)), qMax(1, int(size.height() * ratio)));
+}
+
+// QImageReader refuses any image over its allocation limit (128 MB in Qt 6.4), which is less
+// than maxDecodedPixels needs at 32 bits per pixel. The limit is global to the process, so it
+// is raised once, to exactly what maxDecodedPixels needs and never lowered.
+void raiseAllocationLimit()
+{
+    static const bool raised = [] {
+        const int needed = int(maxDecodedPixels * 4 / (1024 * 1024));
+        if (QImageReader::allocationLimit() < needed)
+            QImageReader::setAllocationLimit(needed);
+        return true;
+    }();
+    Q_UNUSED(raised);
+}
+
+// Opens `path` for reading only when it is a regular file (a symbolic link to one counts).
+// A FIFO named like a picture would block the read and a device may never end, so both are
+// refused before opening; the descriptor is checked again after opening in case the name was
+// replaced in between (O_NONBLOCK keeps that open from blocking on a FIFO).
+bool openRegularFile(const QString &path, QFile &file)
+{
+    const QByteArray name = QFile::encodeName(path);
+    struct stat status {};
+    if (name.isEmpty() || ::stat(name.constData(), &status) != 0 || !S_ISREG(status.st_mode))
+        return false;
+    const int fd = ::open(name.constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0)
+        return false;
+    if (::fstat(fd, &status) != 0 || !S_ISREG(status.st_mode) || status.st_size == 0
+        || !file.open(fd, QIODevice::ReadOnly, QFileDevice::AutoCloseHandle)) {
+        ::close(fd);
+        return false;
+    }
+    return true;
+}
+
+// An icon or cursor file holds several images: the reader is moved to the largest one.
+void jumpToLargestImage(QImageReader &reader)
+{
+    const int count = reader.imageCount();
+    if (count <= 1)
+        return;
+    int largest = 0;
+    qint64 largestPixels = -1;
+    for (int i = 0; i < count; ++i) {
+        if (!reader.jumpToImage(i))
+            continue;
+        const qint64 pixels = pixelCount(reader.size());
+        if (pixels > largestPixels) {
+            largest = i;
+            largestPixels = pixels;
+        }
+    }
+    reader.jumpToImage(largest);
+}
+
+struct Decoded {
+    QSize ownSize;
+    QImage image;
+};
+
+// Decodes the picture in `path` at `pixels` (upright, proportions not kept); with an invalid
+// `pixels`, at its own size. Gives a null image when the file holds no decodable picture.
+Decoded decode(const QString &path, const QSize &pixels)
+{
+    QFile file;
+    if (!openRegularFile(path, file))
+        return {};
+    raiseAllocationLimit();
+
+    QImageReader reader(&file);
+    reader.setDecideFormatFromContent(true);
+    reader.setAutoTransform(true);
+    if (!reader.canRead())
+        return {};
+    jumpToLargestImage(reader);
+
+    // The stored size and a scaled size are before the orientation is applied.
+    const bool turned = reader.transformation() & QImageIOHandler::TransformationRotate90;
+    const QSize stored = reader.size();
+    const bool scalable = reader.supportsOption(QImageIOHandler::ScaledSize);
+    const qint64 limit = scalable ? maxScalablePixels : maxDecodedPixels;
+    if (stored.isValid() && (stored.isEmpty() || pixelCount(stored) > limit))
+        return {};
+
+    Decoded result;
+    result.ownSize = turned ? stored.transposed() : stored;
+    const QSize wanted = (pixels.isValid() && !pixels.isEmpty()) ? pixels : result.ownSize;
+    const QSize target = wanted.isValid() ? withinDecodeLimit(wanted) : QSize();
+    if (scalable && target.isValid())
+        reader.setScaledSize(turned ? target.transposed() : target);
+
+    result.image = reader.read();
+    if (result.image.isNull())
+        return {};
+    if (!stored.isValid())
+        result.ownSize = result.image.size();
+    if (target.isValid() && result.image.size() != target)
+        result.image = result.image.scaled(target, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+    return result;
+}
+
+} // namespace
+
+struct Picture::Data {
+    QString path;
+    QSize size;
+    QImage image;
+};
+
+Picture::Picture() = default;
+
+Picture Picture::load(const QString &path, const QSize &shownPixels)
+{
+    Decoded decoded = decode(path, shownPixels);
+    Picture picture;
+    if (!decoded.image.isNull())
+        picture.d = std::make_shared<const Data>(Data{path, decoded.ownSize, std::move(decoded.image)});
+    return picture;
+}
+
+std::vector<Picture> Picture::loadAll(const QStringList &paths, const QSize &shownPixels)
+{
+    std::vector<Picture> pictures(paths.size());
+    std::vector<qsizetype> indexes(paths.size());
+    std::iota(indexes.begin(), indexes.end(), 0);
+    // Each worker writes only its own element, so the result needs no lock.
+    QtConcurrent::blockingMap(indexes, [&](qsizetype i) { pictures[i] = load(paths.at(i), shownPixels); });
+    return pictures;
+}
+
+bool Picture::isNull() const
+{
+    return !d;
+}
+
+QString Picture::filePath() const
+{
+    return d ? d->path : QString();
+}
+
+QSize Picture::size() const
+{
+    return d ? d->size : QSize();
+}
+
+QImage Picture::image() const
+{
+    return d ? d->image : QImage();
+}
+
+QImage Picture::render(const QSize &pixels) const
+{
+    if (!d)
+        return QImage();
+    const QImage rendered = decode(d->path, pixels).image;
+    if (!rendered.isNull())
+        return rendered;
+    if (!pixels.isValid() || pixels.isEmpty())
+        return d->image;
+    return d->image.scaled(withinDecodeLimit(pixels), Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+}
+
+} // namespace tk

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QImage>
+#include <QMetaType>
 #include <QSize>
 #include <QString>
 #include <QStringList>
@@ -52,3 +53,5 @@ private:
 };
 
 } // namespace tk
+
+Q_DECLARE_METATYPE(tk::Picture)

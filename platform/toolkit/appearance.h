@@ -1,0 +1,17 @@
+#pragma once
+
+#include <QColor>
+#include <QString>
+
+namespace tk {
+
+// Colours are written &H00BBGGRR& in the window designs.
+inline QColor vbColor(quint32 bgr)
+{
+    return QColor(int(bgr & 0xFF), int((bgr >> 8) & 0xFF), int((bgr >> 16) & 0xFF));
+}
+
+// The designs name Windows font families; these are their metric-compatible stand-ins.
+QString fontFamily(const QString &designFamily);
+
+} // namespace tk

@@ -1,0 +1,87 @@
+#include "platform/toolkit/forms.h"
+
+#include "platform/toolkit/error.h"
+#include "platform/toolkit/window.h"
+
+#include <QCoreApplication>
+
+namespace tk {
+
+Forms::Forms(Services services) : m_services(services) {}
+
+Forms::~Forms()
+{
+    for (auto &[name, window] : m_loaded)
+        delete window;
+}
+
+void Forms::registerWindow(const QString &name, Factory factory)
+{
+    m_factories[name] = std::move(factory);
+}
+
+Window &Forms::load(const QString &name)
+{
+    if (Window *loaded = find(name))
+        return *loaded;
+    const auto factory = m_factories.find(name);
+    if (factory == m_factories.end())
+        throw Error(ErrUnknownWindow, QStringLiteral("La fenêtre « %1 » n'existe pas.").arg(name));
+    std::unique_ptr<Window> window = factory->second(*this);
+    Window *raw = window.release();
+    // Registered before its load handling runs, which may refer to it by name.
+    m_loaded[name] = raw;
+    try {
+        raw->load();
+    } catch (...) {
+        if (m_loaded.count(name) && m_loaded[name] == raw) {
+            m_loaded.erase(name);
+            raw->hide();
+            raw->deleteLater();
+        }
+        throw;
+    }
+    Window *stillLoaded = find(name);
+    if (!stillLoaded)
+        throw Error(ErrUnknownWindow, QStringLiteral("La fenêtre « %1 » s'est fermée pendant son chargement.").arg(name));
+    return *stillLoaded;
+}
+
+Window *Forms::find(const QString &name) const
+{
+    const auto it = m_loaded.find(name);
+    return it == m_loaded.end() ? nullptr : it->second;
+}
+
+void Forms::show(const QString &name)
+{
+    load(name).show();
+}
+
+void Forms::unload(const QString &name)
+{
+    Window *window = find(name);
+    if (!window)
+        return;
+    window->unloading();
+    // The handler may have unloaded it already.
+    if (find(name) != window)
+        return;
+    m_loaded.erase(name);
+    window->hide();
+    // Deleted once the handler that unloads it has returned.
+    window->deleteLater();
+}
+
+void Forms::endProgram()
+{
+    auto loaded = std::move(m_loaded);
+    m_loaded.clear();
+    for (auto &[name, window] : loaded) {
+        window->hide();
+        window->deleteLater();
+    }
+    QCoreApplication::quit();
+}
+
+} // namespace tk

@@ -1,0 +1,76 @@
+#include "platform/toolkit/label.h"
+
+#include "platform/toolkit/container.h"
+
+#include <QLabel>
+#include <QMouseEvent>
+
+namespace tk {
+
+class Label::Widget : public QLabel {
+public:
+    explicit Widget(Label &owner) : m_owner(owner) {}
+
+protected:
+    void mouseReleaseEvent(QMouseEvent *event) override
+    {
+        if (event->button() == Qt::LeftButton && rect().contains(event->position().toPoint()))
+            m_owner.raise(m_owner.m_click);
+    }
+
+private:
+    Label &m_owner;
+};
+
+Label::Label(Container &container, const QString &name, int index)
+    : Control(container, name, index, new Widget(*this)), m_label(static_cast<Widget *>(widget()))
+{
+    m_label->setWordWrap(true);
+    m_label->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    m_label->setTextFormat(Qt::PlainText);
+    addProperty(QStringLiteral("Caption"), [this] { return caption(); },
+                [this](const QVariant &v) { setCaption(v.toString()); });
+}
+
+QString Label::caption() const
+{
+    return m_label->text();
+}
+
+void Label::setCaption(const QString &caption)
+{
+    m_label->setText(caption);
+    m_label->setAccessibleName(caption);
+    if (m_autoSize)
+        fitText();
+}
+
+void Label::setAlignment(Alignment alignment)
+{
+    const Qt::Alignment horizontal = alignment == Alignment::Center ? Qt::AlignHCenter
+                                   : alignment == Alignment::Right  ? Qt::AlignRight
+                                                                     : Qt::AlignLeft;
+    m_label->setAlignment(horizontal | Qt::AlignTop);
+}
+
+void Label::setAutoSize(bool autoSize)
+{
+    m_autoSize = autoSize;
+    m_label->setWordWrap(!autoSize);
+    if (autoSize)
+        fitText();
+}
+
+void Label::setTransparent(bool transparent)
+{
+    m_label->setAutoFillBackground(!transparent);
+}
+
+void Label::fitText()
+{
+    const QSize text = m_label->sizeHint();
+    const Container &c = container();
+    Control::setGeometry(left(), top(), c.pixelsToUnitsX(text.width()), c.pixelsToUnitsY(text.height()));
+}
+
+} // namespace tk

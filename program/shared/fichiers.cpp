@@ -16,21 +16,16 @@ namespace {
 
 const QByteArray finDeLigne("\r\n");
 
-QString nomAffiche(const QString &chemin)
-{
-    return QDir::toNativeSeparators(chemin);
-}
-
 [[noreturn]] void echecEcriture(const QString &chemin)
 {
     throw tk::Error(tk::ErrFileAccess, QStringLiteral("Impossible d'écrire le fichier « %1 ».")
-                                           .arg(nomAffiche(chemin)));
+                                           .arg(chemin));
 }
 
 [[noreturn]] void echecLecture(const QString &chemin)
 {
     throw tk::Error(tk::ErrFileAccess, QStringLiteral("Impossible de lire le fichier « %1 ».")
-                                           .arg(nomAffiche(chemin)));
+                                           .arg(chemin));
 }
 
 QString dossierC()
@@ -48,7 +43,7 @@ QByteArray nombre(double valeur)
 {
     if (valeur == 0)
         valeur = 0; // no "-0"
-    char chiffres[400];
+    char chiffres[400]; // the longest fixed form of a double is 326 characters
     const auto fin = std::to_chars(std::begin(chiffres), std::end(chiffres), valeur,
                                    std::chars_format::fixed)
                          .ptr;
@@ -64,7 +59,7 @@ QByteArray ligneDossier(const QString &dossier)
         throw tk::Error(tk::ErrFileAccess,
                         QStringLiteral("Le chemin du dossier « %1 » contient un saut de ligne : "
                                        "il ne peut pas être enregistré.")
-                            .arg(nomAffiche(dossier).simplified()));
+                            .arg(dossier.simplified()));
     return dossier.toLocal8Bit() + finDeLigne;
 }
 
@@ -117,7 +112,7 @@ public:
 
         const char *debut = mot.constData();
         const char *fin = debut + mot.size();
-        if (mot.startsWith('+') && mot.size() > 1 && mot[1] != '-')
+        if (mot.startsWith('+') && !mot.startsWith("+-"))
             ++debut;
         double valeur = 0;
         const auto [arret, erreur] = std::from_chars(debut, fin, valeur);
@@ -162,7 +157,7 @@ QString racineC()
     if (!QDir().mkpath(dossier))
         throw tk::Error(tk::ErrPathNotFound,
                         QStringLiteral("Impossible de créer le dossier « %1 ».")
-                            .arg(nomAffiche(dossier)));
+                            .arg(dossier));
     return dossier;
 }
 
@@ -248,7 +243,7 @@ Forme lireForme()
     if (!largeurEllipse || !hauteurEllipse || !largeur || !hauteur)
         throw tk::Error(tk::ErrFileAccess,
                         QStringLiteral("Le fichier « %1 » ne décrit pas la forme d'une fenêtre.")
-                            .arg(nomAffiche(chemin)));
+                            .arg(chemin));
     return {*largeurEllipse, *hauteurEllipse, *largeur, *hauteur};
 }
 

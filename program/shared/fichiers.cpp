@@ -1,0 +1,265 @@
+#include "program/shared/fichiers.h"
+
+#include "platform/toolkit/error.h"
+
+#include <QDir>
+#include <QFile>
+#include <QSaveFile>
+
+#include <charconv>
+#include <cmath>
+#include <limits>
+
+namespace Fichiers {
+
+namespace {
+
+const QByteArray finDeLigne("\r\n");
+
+[[noreturn]] void echecEcriture(const QString &chemin)
+{
+    throw tk::Error(tk::ErrFileAccess, QStringLiteral("Impossible d'écrire le fichier « %1 ».")
+                                           .arg(chemin));
+}
+
+[[noreturn]] void echecLecture(const QString &chemin)
+{
+    throw tk::Error(tk::ErrFileAccess, QStringLiteral("Impossible de lire le fichier « %1 ».")
+                                           .arg(chemin));
+}
+
+QString dossierC()
+{
+    // An unset, empty or relative XDG_STATE_HOME is ignored, as the XDG rules ask.
+    QString etat = qEnvironmentVariable("XDG_STATE_HOME");
+    if (etat.isEmpty() || QDir::isRelativePath(etat))
+        etat = QDir::homePath() + QStringLiteral("/.local/state");
+    return QDir::cleanPath(etat + QStringLiteral("/album"));
+}
+
+// A blank in the place of the sign, the shortest decimal form that reads back as the same
+// value, and a trailing blank.
+QByteArray nombre(double valeur)
+{
+    if (valeur == 0)
+        valeur = 0; // no "-0"
+    char chiffres[400]; // the longest fixed form of a double is 326 characters
+    const auto fin = std::to_chars(std::begin(chiffres), std::end(chiffres), valeur,
+                                   std::chars_format::fixed)
+                         .ptr;
+    QByteArray texte(chiffres, fin - chiffres);
+    if (!texte.startsWith('-'))
+        texte.prepend(' ');
+    return texte + ' ';
+}
+
+QByteArray ligneDossier(const QString &dossier)
+{
+    if (dossier.contains(QLatin1Char('\r')) || dossier.contains(QLatin1Char('\n')))
+        throw tk::Error(tk::ErrFileAccess,
+                        QStringLiteral("Le chemin du dossier « %1 » contient un saut de ligne : "
+                                       "il ne peut pas être enregistré.")
+                            .arg(dossier.simplified()));
+    return dossier.toLocal8Bit() + finDeLigne;
+}
+
+// Written to a temporary file beside the target and renamed over it: the old file stays
+// whole unless every byte of the new one reached the disk. Unbuffered, because a short
+// write (a full disk) is only seen in write()'s count: a buffered flush loses it and the
+// truncated file would be committed.
+void ecrireFichier(const QString &chemin, const QByteArray &contenu)
+{
+    QSaveFile fichier(chemin);
+    if (!fichier.open(QIODevice::WriteOnly | QIODevice::Unbuffered)
+        || fichier.write(contenu) != contenu.size()
+        || !fichier.commit())
+        echecEcriture(chemin);
+}
+
+QString fichierC(const QString &nom)
+{
+    return dossierC() + QLatin1Char('/') + nom;
+}
+
+// The path of a file at the root of drive C:, its folder created first.
+QString fichierCAEcrire(const QString &nom)
+{
+    racineC();
+    return fichierC(nom);
+}
+
+bool estBlanc(char c)
+{
+    return c == ' ' || c == '\t' || c == '\r' || c == '\n';
+}
+
+// Reads numbers one after another, each after any blanks and line ends.
+class LecteurNombres {
+public:
+    explicit LecteurNombres(QFile &fichier) : m_fichier(fichier) {}
+
+    std::optional<double> suivant()
+    {
+        char c = 0;
+        do {
+            if (!m_fichier.getChar(&c))
+                return std::nullopt;
+        } while (estBlanc(c));
+        QByteArray mot;
+        do
+            mot.append(c);
+        while (m_fichier.getChar(&c) && !estBlanc(c));
+
+        const char *debut = mot.constData();
+        const char *fin = debut + mot.size();
+        if (mot.startsWith('+') && !mot.startsWith("+-"))
+            ++debut;
+        double valeur = 0;
+        const auto [arret, erreur] = std::from_chars(debut, fin, valeur);
+        if (erreur != std::errc() || arret != fin || !std::isfinite(valeur))
+            return std::nullopt;
+        return valeur;
+    }
+
+private:
+    QFile &m_fichier;
+};
+
+// Rounded to the nearest whole number, halves to even (the default rounding mode, which the
+// program never changes); nothing when it does not fit an int.
+std::optional<int> entier(std::optional<double> valeur)
+{
+    if (!valeur)
+        return std::nullopt;
+    const double arrondi = std::nearbyint(*valeur);
+    if (arrondi < std::numeric_limits<int>::min() || arrondi > std::numeric_limits<int>::max())
+        return std::nullopt;
+    return static_cast<int>(arrondi);
+}
+
+// The first line, ended by CR LF, LF, CR or the end of the file; nothing when reading fails.
+std::optional<QString> premiereLigne(QFile &fichier)
+{
+    QByteArray ligne;
+    char c = 0;
+    while (fichier.getChar(&c) && c != '\r' && c != '\n')
+        ligne.append(c);
+    if (fichier.error() != QFileDevice::NoError)
+        return std::nullopt;
+    return QString::fromLocal8Bit(ligne);
+}
+
+} // namespace
+
+QString racineC()
+{
+    const QString dossier = dossierC();
+    if (!QDir().mkpath(dossier))
+        throw tk::Error(tk::ErrPathNotFound,
+                        QStringLiteral("Impossible de créer le dossier « %1 ».")
+                            .arg(dossier));
+    return dossier;
+}
+
+QString cheminDernierRepertoire()
+{
+    return QDir::current().absoluteFilePath(QStringLiteral("lire.txt"));
+}
+
+QString cheminSuivantPage()
+{
+    return fichierC(QStringLiteral("SuivantPage"));
+}
+
+QString cheminPrecedentPage()
+{
+    return fichierC(QStringLiteral("PrecedentPage"));
+}
+
+QString cheminForme()
+{
+    return fichierC(QStringLiteral("form"));
+}
+
+void ecrireDernierRepertoire(const QString &dossier)
+{
+    ecrireFichier(cheminDernierRepertoire(), ligneDossier(dossier));
+}
+
+QString lireDernierRepertoire()
+{
+    QFile fichier(cheminDernierRepertoire());
+    if (!fichier.open(QIODevice::ReadOnly))
+        return {};
+    return premiereLigne(fichier).value_or(QString());
+}
+
+void viderDernierRepertoire()
+{
+    ecrireFichier(cheminDernierRepertoire(), {});
+}
+
+void reinitialiserCompteurs()
+{
+    const QByteArray zero = "0" + finDeLigne;
+    ecrireFichier(fichierCAEcrire(QStringLiteral("SuivantPage")), zero);
+    ecrireFichier(fichierCAEcrire(QStringLiteral("PrecedentPage")), zero);
+}
+
+void ecrireCompteurs(int page, Sens premier)
+{
+    const QByteArray contenu = nombre(page) + finDeLigne;
+    const QString suivant = fichierCAEcrire(QStringLiteral("SuivantPage"));
+    const QString precedent = fichierCAEcrire(QStringLiteral("PrecedentPage"));
+    ecrireFichier(premier == Sens::Suivant ? suivant : precedent, contenu);
+    ecrireFichier(premier == Sens::Suivant ? precedent : suivant, contenu);
+}
+
+std::optional<int> lireCompteur(Sens fichier)
+{
+    QFile compteur(fichier == Sens::Suivant ? cheminSuivantPage() : cheminPrecedentPage());
+    if (!compteur.open(QIODevice::ReadOnly))
+        return std::nullopt;
+    return entier(LecteurNombres(compteur).suivant());
+}
+
+void ecrireForme(double diametre)
+{
+    const QByteArray ligne = nombre(diametre) + finDeLigne;
+    ecrireFichier(fichierCAEcrire(QStringLiteral("form")), ligne.repeated(4));
+}
+
+Forme lireForme()
+{
+    const QString chemin = cheminForme();
+    QFile fichier(chemin);
+    if (!fichier.open(QIODevice::ReadOnly))
+        echecLecture(chemin);
+    LecteurNombres lecteur(fichier);
+    const std::optional<double> largeurEllipse = lecteur.suivant();
+    const std::optional<double> hauteurEllipse = lecteur.suivant();
+    const std::optional<int> largeur = entier(lecteur.suivant());
+    const std::optional<int> hauteur = entier(lecteur.suivant());
+    if (!largeurEllipse || !hauteurEllipse || !largeur || !hauteur)
+        throw tk::Error(tk::ErrFileAccess,
+                        QStringLiteral("Le fichier « %1 » ne décrit pas la forme d'une fenêtre.")
+                            .arg(chemin));
+    return {*largeurEllipse, *hauteurEllipse, *largeur, *hauteur};
+}
+
+void ecrireAlbum(const QString &chemin, const QString &dossier)
+{
+    ecrireFichier(chemin, ligneDossier(dossier));
+}
+
+QString lireAlbum(const QString &chemin)
+{
+    QFile fichier(chemin);
+    const std::optional<QString> dossier =
+        fichier.open(QIODevice::ReadOnly) ? premiereLigne(fichier) : std::nullopt;
+    if (!dossier)
+        echecLecture(chemin);
+    return *dossier;
+}
+
+} // namespace Fichiers

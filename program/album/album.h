@@ -1,0 +1,89 @@
+#pragma once
+
+#include "platform/toolkit/controlarray.h"
+#include "platform/toolkit/window.h"
+
+namespace tk {
+class CheckBox;
+class CommandButton;
+class FileListBox;
+class Frame;
+class ImageBox;
+class Label;
+class Line;
+}
+
+// The window of an open album: a page of 36 cells (picture and caption) on the left, the
+// options, print, page and close buttons on the right. The album itself is the entries of
+// the hidden file list File1; the shared values of Donnees say which page is shown.
+class Album : public tk::Window {
+public:
+    explicit Album(tk::Forms &forms);
+
+    void load() override;
+    void unloading() override;
+
+    // Builds and shows the album window for the album the shared values describe.
+    void Travail();
+    // Shows the page whose index is in the SuivantPage counter file.
+    void Affiche();
+    // Empties the 36 cells.
+    void Initialisation();
+    // Fills the cells of the page that starts at PremiereImage.
+    void Afficher_Cases();
+
+    // Page moves.
+    void Precedent_Click();
+    void Suivant_Click();
+
+    // Captions and print options.
+    void label1_Click(int index);
+    void Check1_Click();
+    void VoirRep_Click();
+
+    void fermer_Click();
+    void imprimer_Click();
+    void Command1_Click();
+    void Talvik_Click();
+    void Image2_Click(int index);
+
+    // The controls, by their design names.
+    tk::ControlArray<tk::ImageBox> Image2;
+    tk::ControlArray<tk::Label> label1;
+    tk::ImageBox *Image2_test = nullptr;
+    tk::FileListBox *File1 = nullptr;
+    tk::Line *Line1 = nullptr;
+    tk::Frame *Frame4 = nullptr;
+    tk::CheckBox *Check1 = nullptr;
+    tk::CheckBox *VoirRep = nullptr;
+    tk::Label *NomRep = nullptr;
+    tk::CommandButton *imprimer = nullptr;
+    tk::Frame *Frame3 = nullptr;
+    tk::Label *Label2 = nullptr;
+    tk::Label *Label3 = nullptr;
+    tk::Frame *Frame1 = nullptr;
+    tk::CommandButton *Precedent = nullptr;
+    tk::Frame *Frame2 = nullptr;
+    tk::CommandButton *Suivant = nullptr;
+    tk::Label *num_pp = nullptr;
+    tk::Label *num_p = nullptr;
+    tk::Label *Label4 = nullptr;
+    tk::CommandButton *fermer = nullptr;
+    tk::CommandButton *Talvik = nullptr;
+    tk::CommandButton *Command1 = nullptr;
+
+private:
+    void construireCellules();
+    void construireCommandes();
+    void relierEvenements();
+    // Places a control given in twips from the client area's corner, in the window's units.
+    void placer(tk::Control &control, double left, double top, double width, double height);
+
+    bool EnregistrerAlbum();
+    void lirePageCourante();
+    void montrerErreur(const QString &message);
+
+    // While set, page displays fill captions only: Travail steps through the pages before
+    // the one it returns to, and only that last page needs its pictures.
+    bool m_sansImages = false;
+};

@@ -1,0 +1,72 @@
+// Closing the album (with the offer to save it as an album file), the help and web buttons,
+// and the cell click that opens the zoom window.
+#include "program/album/album.h"
+
+#include "platform/toolkit/error.h"
+#include "platform/toolkit/filelistbox.h"
+#include "platform/toolkit/forms.h"
+#include "platform/toolkit/imagebox.h"
+#include "platform/toolkit/services.h"
+#include "program/shared/donnees.h"
+#include "program/shared/fichiers.h"
+#include "program/shared/reglages.h"
+
+using namespace Donnees;
+
+void Album::fermer_Click()
+{
+    const tk::MessageAnswer reponse = services().dialogs->messageBox(
+        QStringLiteral("Voulez-vous enregistrer cette Album ?"), tk::MessageButtons::YesNo,
+        tk::MessageIcon::Question, QStringLiteral("Enregistrer ?"));
+    // An album file that could not be written keeps the album open, so nothing is lost.
+    if (reponse == tk::MessageAnswer::Yes && !EnregistrerAlbum())
+        return;
+    setMousePointer(1);
+    forms().unload(QStringLiteral("VoirImage"));
+    forms().unload(name());
+    forms().show(QStringLiteral("LireRepertoire"));
+}
+
+bool Album::EnregistrerAlbum()
+{
+    const std::optional<QString> nom = services().dialogs->saveFileName(
+        {QStringLiteral("Enregistrer sous"), QStringLiteral("Fichier Album|*.alb"), QString()});
+    if (!nom || nom->isEmpty())
+        return true;
+    NouveauNom = *nom;
+    try {
+        Fichiers::ecrireAlbum(NouveauNom, NomRepertoire);
+    } catch (const tk::Error &erreur) {
+        montrerErreur(erreur.description());
+        return false;
+    }
+    services().dialogs->messageBox(QStringLiteral("Album enregistrer avec succès"), tk::MessageButtons::Ok,
+                                   tk::MessageIcon::None, QStringLiteral("Album"));
+    return true;
+}
+
+void Album::Command1_Click()
+{
+    Compteur = services().launcher->open(Reglages::documentAide());
+    if (Compteur == 0)
+        montrerErreur(QStringLiteral("Impossible d'ouvrir l'aide « %1 ».").arg(Reglages::documentAide()));
+}
+
+void Album::Talvik_Click()
+{
+    Compteur = services().launcher->open(Reglages::AdresseTalvikAlbum);
+    if (Compteur == 0)
+        montrerErreur(QStringLiteral("Impossible d'ouvrir la page « %1 ».").arg(Reglages::AdresseTalvikAlbum));
+}
+
+void Album::Image2_Click(int index)
+{
+    NomImage = File1->list(PremiereImage + index);
+    if (Image2(index).picture().isNull())
+        return;
+    forms().show(QStringLiteral("VoirImage"));
+    if (tk::Window *zoom = forms().find(QStringLiteral("VoirImage"))) {
+        zoom->raise();
+        zoom->activateWindow();
+    }
+}

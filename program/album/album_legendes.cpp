@@ -1,0 +1,39 @@
+// Captions and print options: the captions are what the printed page shows under each
+// picture; nothing here touches the picture files or is saved.
+#include "program/album/album.h"
+
+#include "platform/toolkit/checkbox.h"
+#include "platform/toolkit/label.h"
+#include "platform/toolkit/services.h"
+#include "program/shared/donnees.h"
+
+using namespace Donnees;
+
+void Album::label1_Click(int index)
+{
+    NomFichier = label1(index).caption();
+    NouveauNom = services().dialogs->inputBox(
+        QStringLiteral("Entrer le nouveau nom (le nom ne sera que changer pour l'impression)"),
+        QStringLiteral("Nom d'origine : ") + NomFichier);
+    label1(index).setCaption(NouveauNom.isEmpty() ? NomFichier : NouveauNom);
+}
+
+void Album::Check1_Click()
+{
+    const bool majuscules = Check1->value() == 1;
+    for (Compteur = 0; Compteur <= 35; ++Compteur) {
+        tk::Label &legende = label1(Compteur);
+        legende.setCaption(majuscules ? legende.caption().toUpper() : legende.caption().toLower());
+    }
+}
+
+void Album::VoirRep_Click()
+{
+    if (VoirRep->value() == 1) {
+        NomRep->setCaption(NomRepertoire);
+        NomRep->setVisible(true);
+    } else {
+        NomRep->setCaption(QString());
+        NomRep->setVisible(false);
+    }
+}

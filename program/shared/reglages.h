@@ -1,0 +1,16 @@
+#pragma once
+
+#include <QString>
+
+// The program's few settings, kept in one place.
+namespace Reglages {
+
+// The web page the album window's "Talvik" button opens.
+inline const QString AdresseTalvikAlbum = QStringLiteral("https://www.talvik.fr/album/");
+// The web page the directory selection window's "Talvik" button opens.
+inline const QString AdresseTalvikRepertoire = QStringLiteral("https://www.talvik.fr/");
+
+// The French help, installed beside the program.
+QString documentAide();
+
+} // namespace Reglages

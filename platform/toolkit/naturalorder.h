@@ -1,0 +1,46 @@
+#pragma once
+
+#include <QString>
+#include <QStringList>
+#include <vector>
+
+namespace tk {
+
+// Natural order of names, the same on every machine whatever its locale: other characters
+// compared by their UTF-16 code after case folding (so accented letters come after the plain
+// ones: "zoo" before "Zèbre"), runs of ASCII digits compared by their value ("img2" before "img10"). Digit
+// runs are compared as strings, so runs of any length never overflow. Names equal so far are
+// told apart by fewer leading zeros in the first digit run where they differ ("a1" before
+// "a01"), then by their exact spelling, so the order is total and the same for equal inputs.
+//
+// A key holds a name prepared once (case-folded), so that sorting many names folds each of
+// them once rather than at every comparison.
+class NaturalKey {
+public:
+    NaturalKey() = default;
+    explicit NaturalKey(const QString &text);
+
+    const QString &text() const { return m_text; }
+
+    // Negative, zero or positive as this key comes before, with or after `other`.
+    int compare(const NaturalKey &other) const;
+
+    friend bool operator<(const NaturalKey &a, const NaturalKey &b) { return a.compare(b) < 0; }
+    friend bool operator==(const NaturalKey &a, const NaturalKey &b) { return a.m_text == b.m_text; }
+
+private:
+    QString m_text;
+    QString m_folded;
+};
+
+// Negative, zero or positive as `a` comes before, with or after `b` in natural order.
+int naturalCompare(const QString &a, const QString &b);
+
+// The positions of `texts` in natural order: texts[order[0]] comes first. For sorting any
+// collection of items by their names.
+std::vector<qsizetype> naturalOrder(const QStringList &texts);
+
+// Sorts `texts` in natural order.
+void naturalSort(QStringList &texts);
+
+} // namespace tk

@@ -1,0 +1,162 @@
+#include "platform/printer/qtprinter.h"
+
+#include "platform/toolkit/error.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QFontMetricsF>
+#include <QFuture>
+#include <QPainter>
+#include <QtConcurrent/QtConcurrentRun>
+#include <QtMath>
+
+namespace printer {
+
+namespace {
+
+// Document k (from 2) of a print to `chosen` goes to "<name>-k.pdf" beside it.
+QString fileForDocument(const QString &chosen, int document)
+{
+    if (document == 1)
+        return chosen;
+    const QFileInfo info(chosen);
+    return info.dir().filePath(QStringLiteral("%1-%2.pdf").arg(info.completeBaseName()).arg(document));
+}
+
+// The decoded pixels, released from the future so that they are freed once drawn. A
+// picture whose decoding failed is the empty image: its cell stays blank.
+QImage takeResult(QFuture<QImage> &future)
+{
+    QImage image;
+    try {
+        image = future.result();
+    } catch (const std::exception &) {
+    }
+    future = QFuture<QImage>();
+    return image;
+}
+
+} // namespace
+
+QtPrinter::QtPrinter()
+    : m_printer(QPrinter::HighResolution)
+{
+}
+
+void QtPrinter::startPrint()
+{
+    m_documentsToFile = 0;
+}
+
+void QtPrinter::setFontName(const QString &name)
+{
+    m_fontName = name;
+}
+
+void QtPrinter::setFontSize(double points)
+{
+    m_fontSize = points;
+}
+
+QFont QtPrinter::currentFont() const
+{
+    return printerFont(m_fontName, m_fontSize);
+}
+
+double QtPrinter::printableWidth() const
+{
+    return m_printer.pageRect(QPrinter::Inch).width() * 1440;
+}
+
+double QtPrinter::textWidth(const QString &text) const
+{
+    return QFontMetricsF(currentFont(), &m_printer).horizontalAdvance(text) * 1440 / m_printer.resolution();
+}
+
+void QtPrinter::setCurrentPosition(double x, double y)
+{
+    m_position = QPointF(x, y);
+}
+
+void QtPrinter::printText(const QString &text)
+{
+    m_page.push_back(Text{text, m_position, currentFont()});
+}
+
+void QtPrinter::paintPicture(const tk::Picture &picture, double left, double top, double width,
+                             double height)
+{
+    requirePicture(picture);
+    m_page.push_back(Picture{picture, QRectF(left, top, width, height)});
+}
+
+void QtPrinter::endDocument()
+{
+    if (m_page.empty())
+        return;
+    const auto page = std::move(m_page);
+    m_page.clear();
+
+    const QString fileName = m_printer.outputFileName();
+    if (fileName.isEmpty()) {
+        paintPage(page);
+        return;
+    }
+    if (m_documentsToFile == 0 || fileName != m_chosenFile) {
+        m_chosenFile = fileName;
+        m_documentsToFile = 0;
+    }
+    ++m_documentsToFile;
+    m_printer.setOutputFileName(fileForDocument(m_chosenFile, m_documentsToFile));
+    try {
+        paintPage(page);
+    } catch (...) {
+        m_printer.setOutputFileName(m_chosenFile);
+        throw;
+    }
+    m_printer.setOutputFileName(m_chosenFile);
+}
+
+void QtPrinter::paintPage(const std::vector<std::variant<Text, Picture>> &page)
+{
+    QPainter painter;
+    if (!painter.begin(&m_printer)) {
+        const QString output = m_printer.outputFileName().isEmpty() ? m_printer.printerName()
+                                                                    : m_printer.outputFileName();
+        throw tk::Error(tk::ErrFileAccess, QStringLiteral("Impossible d'imprimer sur « %1 ».").arg(output));
+    }
+    painter.setRenderHint(QPainter::SmoothPixmapTransform);
+    painter.setRenderHint(QPainter::TextAntialiasing);
+    const double dotsPerTwip = m_printer.resolution() / 1440.0;
+    const auto dots = [dotsPerTwip](const QRectF &twips) {
+        return QRectF(twips.topLeft() * dotsPerTwip, twips.size() * dotsPerTwip);
+    };
+
+    std::vector<QFuture<QImage>> decoded;
+    for (const auto &output : page) {
+        if (const auto *picture = std::get_if<Picture>(&output)) {
+            const QRectF rect = dots(picture->rect);
+            const QSize pixels(qCeil(rect.width()), qCeil(rect.height()));
+            decoded.push_back(QtConcurrent::run([image = picture->picture, pixels] {
+                return pixels.isEmpty() ? QImage() : image.render(pixels);
+            }));
+        }
+    }
+
+    auto next = decoded.begin();
+    for (const auto &output : page) {
+        if (const auto *text = std::get_if<Text>(&output)) {
+            painter.setFont(text->font);
+            // The position is the top of the text; Qt draws from the baseline.
+            const double ascent = QFontMetricsF(text->font, &m_printer).ascent();
+            painter.drawText(text->position * dotsPerTwip + QPointF(0, ascent), text->text);
+        } else {
+            const QImage image = takeResult(*next++);
+            if (!image.isNull())
+                painter.drawImage(dots(std::get<Picture>(output).rect), image);
+        }
+    }
+    painter.end();
+}
+
+} // namespace printer

@@ -1,0 +1,70 @@
+#pragma once
+
+#include "platform/printer/printer.h"
+#include "platform/toolkit/picture.h"
+
+#include <QPrinter>
+#include <QRectF>
+#include <variant>
+#include <vector>
+
+namespace printer {
+
+// The system printer through Qt: CUPS printers and printing to a PDF file alike.
+//
+// The page is kept as a list of outputs and painted when the document ends, so that the
+// page's pictures can be decoded on all cores at once, each at the printer's resolution for
+// its own rectangle (a photo is never decoded in full only to be scaled down), and each
+// freed as soon as it is drawn.
+//
+// A print to a file writes each document to a file of its own: the first to the chosen
+// file, document k of the same print to "<name>-k.pdf" beside it, so that copies do not
+// overwrite one another.
+class QtPrinter : public Printer {
+public:
+    QtPrinter();
+    Q_DISABLE_COPY(QtPrinter)
+
+    // The printer the print dialog sets up.
+    QPrinter &qprinter() { return m_printer; }
+
+    // The documents ended from now on are the copies of one print (they are numbered from 1
+    // again when printed to a file).
+    void startPrint();
+
+    void setFontName(const QString &name) override;
+    void setFontSize(double points) override;
+    double printableWidth() const override;
+    double textWidth(const QString &text) const override;
+    void setCurrentPosition(double x, double y) override;
+    void printText(const QString &text) override;
+    void paintPicture(const tk::Picture &picture, double left, double top, double width,
+                      double height) override;
+    // Raises tk::ErrFileAccess when the output cannot be opened; the page is then dropped.
+    void endDocument() override;
+
+private:
+    struct Text {
+        QString text;
+        QPointF position;
+        QFont font;
+    };
+    struct Picture {
+        tk::Picture picture;
+        QRectF rect;
+    };
+
+    QFont currentFont() const;
+    void paintPage(const std::vector<std::variant<Text, Picture>> &page);
+
+    // QPrinter's metrics and painting need a non-const device.
+    mutable QPrinter m_printer;
+    QString m_fontName;
+    double m_fontSize = 0;
+    QPointF m_position;
+    std::vector<std::variant<Text, Picture>> m_page;
+    QString m_chosenFile;
+    int m_documentsToFile = 0;
+};
+
+} // namespace printer

@@ -15,6 +15,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cctype>
 #include <optional>
 #include <ostream>
 #include <stdexcept>
@@ -185,7 +186,14 @@ INSTANTIATE_TEST_SUITE_P(
         Cas{"highest height and width in range", {21000, 17000}, 1, 182, 16380, 21000},
         Cas{"just above both ranges", {21001, 17001}, 1, 100, 9000, 12000},
         Cas{"just below both ranges", {11999, 8999}, 1, 100, 9000, 12000}),
-    [](const ::testing::TestParamInfo<Cas> &info) { return std::to_string(info.index); });
+    [](const ::testing::TestParamInfo<Cas> &info) {
+        std::string nom = info.param.nom;
+        for (char &c : nom) {
+            if (!std::isalnum(static_cast<unsigned char>(c)))
+                c = '_';
+        }
+        return nom;
+    });
 
 TEST_F(FormZoomedTest, AScreenOutOfRangeKeepsTheLastHeightPercentage)
 {

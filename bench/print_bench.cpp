@@ -1,0 +1,143 @@
+// Printing one album page of 36 photos of 6000 × 4000 to a PDF at 600 dpi, next to the
+// reference: the same files decoded to about 600 × 600 on two threads.
+//
+//   cmake -S . -B build-release -G Ninja -DCMAKE_BUILD_TYPE=Release
+//   cmake --build build-release --target print_bench
+//   build-release/bench/print_bench --benchmark_filter=PrintPage
+//   build-release/bench/print_bench --benchmark_filter=ScaledDecode
+//
+// Run each benchmark in its own process: peak_rss_MB is the process's peak resident memory
+// (the photos are made by a child process, so their making does not count). cpu_s is the
+// processor time of all threads per iteration, which a busy machine does not inflate.
+
+#include "platform/printer/printdialog.h"
+#include "platform/printer/qtprinter.h"
+#include "program/printing/travailimpression.h"
+
+#include <QApplication>
+#include <QFile>
+#include <QImage>
+#include <QImageReader>
+#include <QRandomGenerator>
+#include <QTemporaryDir>
+#include <QThreadPool>
+#include <QtConcurrent/QtConcurrentMap>
+#include <benchmark/benchmark.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+namespace {
+
+const QTemporaryDir *photoDir = nullptr;
+QStringList photos;
+
+QString photoPath(int i)
+{
+    return photoDir->filePath(QStringLiteral("photo%1.jpg").arg(i, 2, 10, QLatin1Char('0')));
+}
+
+// A photo-like picture (gradients and noise, so that JPEG has real work) written once and
+// copied under 36 names.
+void writePhotos()
+{
+    QImage image(6000, 4000, QImage::Format_RGB32);
+    QRandomGenerator random(42);
+    for (int y = 0; y < image.height(); ++y) {
+        auto *line = reinterpret_cast<QRgb *>(image.scanLine(y));
+        for (int x = 0; x < image.width(); ++x) {
+            const int noise = int(random.bounded(32));
+            line[x] = qRgb((x / 24 + noise) & 0xff, (y / 16 + noise) & 0xff, ((x + y) / 40 + noise) & 0xff);
+        }
+    }
+    image.save(photoPath(0), "JPEG", 90);
+    for (int i = 1; i < 36; ++i)
+        QFile::copy(photoPath(0), photoPath(i));
+}
+
+// The photos are written by a child process, before any thread is started.
+void makePhotos()
+{
+    const pid_t child = fork();
+    if (child == 0) {
+        writePhotos();
+        _exit(0);
+    }
+    waitpid(child, nullptr, 0);
+    for (int i = 0; i < 36; ++i)
+        photos << photoPath(i);
+}
+
+double processorSeconds()
+{
+    rusage usage {};
+    getrusage(RUSAGE_SELF, &usage);
+    return double(usage.ru_utime.tv_sec + usage.ru_stime.tv_sec)
+        + double(usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e6;
+}
+
+void report(benchmark::State &state, double processorAtStart)
+{
+    rusage usage {};
+    getrusage(RUSAGE_SELF, &usage);
+    state.counters["peak_rss_MB"] = double(usage.ru_maxrss) / 1024;
+    state.counters["cpu_s"] = (processorSeconds() - processorAtStart) / double(state.iterations());
+}
+
+void PrintPage(benchmark::State &state)
+{
+    // The pictures as the album window holds them: decoded at the cells' size.
+    const std::vector<tk::Picture> shown = tk::Picture::loadAll(photos, QSize(72, 72));
+    PageImprimee page;
+    for (int i = 0; i < 36; ++i)
+        page.cellules[i] = CelluleImprimee{shown[i], 1079.798, 1079.392, QStringLiteral("photo%1.jpg").arg(i)};
+    page.voirRep = 1;
+    page.nomRep = photoDir->path();
+
+    printer::QtPrinter printer;
+    printer.qprinter().setOutputFormat(QPrinter::PdfFormat);
+    printer.qprinter().setResolution(600);
+    printer.qprinter().setOutputFileName(photoDir->filePath(QStringLiteral("page.pdf")));
+    const double processorAtStart = processorSeconds();
+    for (auto _ : state) {
+        auto dialog = printer::ScriptedPrintDialog::confirming(1);
+        printer.startPrint();
+        ImprimerPage(printer, dialog, page);
+    }
+    state.counters["pdf_MB"] = double(QFile(photoDir->filePath(QStringLiteral("page.pdf"))).size()) / (1024 * 1024);
+    report(state, processorAtStart);
+}
+BENCHMARK(PrintPage)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(5);
+
+void ScaledDecodeTwoThreads(benchmark::State &state)
+{
+    QThreadPool pool;
+    pool.setMaxThreadCount(2);
+    const double processorAtStart = processorSeconds();
+    for (auto _ : state) {
+        const QList<QImage> images = QtConcurrent::blockingMapped(&pool, photos, [](const QString &path) {
+            QImageReader reader(path);
+            reader.setScaledSize(QSize(600, 600));
+            return reader.read();
+        });
+        benchmark::DoNotOptimize(images);
+    }
+    report(state, processorAtStart);
+}
+BENCHMARK(ScaledDecodeTwoThreads)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(5);
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    const QTemporaryDir dir;
+    photoDir = &dir;
+    makePhotos();
+    QApplication app(argc, argv);
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}

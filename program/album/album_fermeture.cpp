@@ -1,15 +1,18 @@
-// Closing the album (with the offer to save it as an album file), the help and web buttons,
-// and the cell click that opens the zoom window.
+// Closing the album (with the offer to save it as an album file), printing the page, the
+// help and web buttons, and the cell click that opens the zoom window.
 #include "program/album/album.h"
 
 #include "platform/toolkit/error.h"
 #include "platform/toolkit/filelistbox.h"
 #include "platform/toolkit/forms.h"
+#include "platform/toolkit/checkbox.h"
 #include "platform/toolkit/imagebox.h"
+#include "platform/toolkit/label.h"
 #include "platform/toolkit/services.h"
 #include "program/shared/donnees.h"
 #include "program/shared/fichiers.h"
 #include "program/shared/reglages.h"
+#include "program/printing/travailimpression.h"
 
 using namespace Donnees;
 
@@ -69,4 +72,19 @@ void Album::Image2_Click(int index)
         zoom->raise();
         zoom->activateWindow();
     }
+}
+
+void Album::imprimer_Click()
+{
+    PageImprimee page;
+    for (int i = 0; i < 36; ++i) {
+        CelluleImprimee &cellule = page.cellules[std::size_t(i)];
+        cellule.image = Image2(i).picture();
+        cellule.largeur = Image2(i).width();
+        cellule.hauteur = Image2(i).height();
+        cellule.legende = label1(i).caption();
+    }
+    page.voirRep = VoirRep->value();
+    page.nomRep = NomRep->caption();
+    ImprimerPage(*services().printer, *services().printDialog, page);
 }

@@ -1,0 +1,75 @@
+#include "platform/toolkit/filelistbox.h"
+
+#include "platform/toolkit/error.h"
+#include "platform/toolkit/filelisting.h"
+
+#include <QFileInfo>
+#include <QListView>
+#include <QStringListModel>
+
+namespace tk {
+
+FileListBox::FileListBox(Container &container, const QString &name, int index)
+    : Control(container, name, index, new QListView),
+      m_list(static_cast<QListView *>(widget())),
+      m_model(new QStringListModel(m_list))
+{
+    m_list->setModel(m_model);
+    m_list->setSelectionMode(QAbstractItemView::SingleSelection);
+    m_list->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    m_list->setUniformItemSizes(true);
+    QObject::connect(m_list, &QListView::clicked, m_list, [this] { raise(m_click); });
+    addProperty(QStringLiteral("Path"), [this] { return m_path; },
+                [this](const QVariant &v) { setPath(v.toString()); });
+    addProperty(QStringLiteral("Pattern"), [this] { return m_pattern; },
+                [this](const QVariant &v) { setPattern(v.toString()); });
+    addProperty(QStringLiteral("ListCount"), [this] { return listCount(); });
+    addProperty(QStringLiteral("ListIndex"), [this] { return listIndex(); },
+                [this](const QVariant &v) { setListIndex(int(toNumber(v))); });
+    addProperty(QStringLiteral("FileName"), [this] { return fileName(); });
+}
+
+void FileListBox::setPath(const QString &path)
+{
+    if (!QFileInfo(path).isDir())
+        throw Error(ErrPathNotFound, QStringLiteral("Le dossier « %1 » est introuvable.").arg(path));
+    m_path = path;
+    refresh();
+}
+
+void FileListBox::setPattern(const QString &pattern)
+{
+    m_pattern = pattern;
+    refresh();
+}
+
+void FileListBox::refresh()
+{
+    m_files = m_path.isEmpty() ? QStringList() : listFiles(m_path, m_pattern);
+    m_model->setStringList(m_files);
+}
+
+QString FileListBox::list(int i) const
+{
+    return i >= 0 && i < m_files.size() ? m_files.at(i) : QString();
+}
+
+int FileListBox::listIndex() const
+{
+    const QModelIndex current = m_list->currentIndex();
+    return current.isValid() ? current.row() : -1;
+}
+
+void FileListBox::setListIndex(int index)
+{
+    if (index < -1 || index >= m_files.size())
+        throw Error(380, QStringLiteral("Valeur de propriété non valide"));
+    m_list->setCurrentIndex(m_model->index(index));
+}
+
+QString FileListBox::fileName() const
+{
+    return list(listIndex());
+}
+
+} // namespace tk

@@ -1,0 +1,48 @@
+#pragma once
+
+#include "platform/toolkit/control.h"
+
+#include <QStringList>
+#include <functional>
+
+class QListView;
+class QStringListModel;
+
+namespace tk {
+
+// A file list box: the files of its folder (Path) that match its pattern (several patterns
+// joined by ";"), in natural order. The list is read again when the folder or the pattern
+// changes and on refresh().
+class FileListBox : public Control {
+public:
+    FileListBox(Container &container, const QString &name, int index = -1);
+
+    QString path() const { return m_path; }
+    // A folder that does not exist raises error 76 and leaves the list as it was.
+    void setPath(const QString &path);
+    QString pattern() const { return m_pattern; }
+    void setPattern(const QString &pattern);
+    void refresh();
+
+    int listCount() const { return int(m_files.size()); }
+    // Entry i; the empty text outside the list.
+    QString list(int i) const;
+    const QStringList &entries() const { return m_files; }
+
+    int listIndex() const;
+    void setListIndex(int index);
+    // The selected file name, empty when none is selected.
+    QString fileName() const;
+
+    void onClick(std::function<void()> handler) { m_click = std::move(handler); }
+
+private:
+    QListView *m_list;
+    QStringListModel *m_model;
+    QString m_path;
+    QString m_pattern = QStringLiteral("*.*");
+    QStringList m_files;
+    std::function<void()> m_click;
+};
+
+} // namespace tk

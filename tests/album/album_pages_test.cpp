@@ -1,0 +1,193 @@
+#include "albumfixture.h"
+
+#include "platform/toolkit/commandbutton.h"
+#include "platform/toolkit/frame.h"
+#include "platform/toolkit/imagebox.h"
+
+using Donnees::PageAffichee;
+using Donnees::PageCourante;
+
+namespace {
+
+QByteArray compteur(Fichiers::Sens sens)
+{
+    return testsupport::readBytes(sens == Fichiers::Sens::Suivant ? Fichiers::cheminSuivantPage()
+                                                                  : Fichiers::cheminPrecedentPage());
+}
+
+} // namespace
+
+TEST_F(AlbumTest, PagesHoldThirtySixPicturesAndTheLastOneShowsWhatIsLeft)
+{
+    struct Cas {
+        int images;
+        int pages;
+        int visiblesSurLaDerniere;
+    };
+    for (const Cas &cas : {Cas{36, 1, 36}, Cas{37, 2, 1}, Cas{72, 2, 36}, Cas{73, 3, 1}}) {
+        SCOPED_TRACE(cas.images);
+        testsupport::TempFolder dossier;
+        for (int i = 1; i <= cas.images; ++i)
+            ASSERT_TRUE(testsupport::writeJpeg(dossier.filePath(QStringLiteral("p%1.jpg").arg(i)), 8, 8));
+        Donnees::reinitialiser();
+        Donnees::NomRepertoire = dossier.path();
+        Donnees::NombreImages = cas.images;
+        Donnees::NombrePages = Pages::nombrePages(cas.images);
+        Fichiers::reinitialiserCompteurs();
+        Album &album = forms.load<Album>(QStringLiteral("Album"));
+        album.File1->setPath(dossier.path());
+        album.File1->setPattern(QStringLiteral("*.jpg"));
+        album.Travail();
+        EXPECT_EQ(Donnees::NombrePages, cas.pages);
+        EXPECT_EQ(casesVisibles(album), cas.pages == 1 ? cas.images : 36);
+        for (int page = 1; page < cas.pages; ++page)
+            album.Suivant_Click();
+        EXPECT_EQ(casesVisibles(album), cas.visiblesSurLaDerniere);
+        for (int k = cas.visiblesSurLaDerniere; k < 36; ++k) {
+            EXPECT_FALSE(album.label1(k).isVisible()) << k;
+            EXPECT_TRUE(album.label1(k).caption().isEmpty()) << k;
+        }
+        const int premiere = 36 * (cas.pages - 1);
+        EXPECT_EQ(album.label1(0).caption(), album.File1->list(premiere));
+        EXPECT_FALSE(album.Image2(0).picture().isNull());
+        forms.unload(QStringLiteral("Album"));
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
+}
+
+TEST_F(AlbumTest, CellsShowTheirPictureStretchedAndTheFileNameAsCaption)
+{
+    creerImages(3);
+    ASSERT_TRUE(testsupport::writeBytes(images.filePath(QStringLiteral("abime.jpg")), QByteArrayLiteral("\xFF\xD8 pas une image")));
+    ASSERT_TRUE(testsupport::writeBytes(images.filePath(QStringLiteral("vide.jpg")), QByteArray()));
+    Album &album = ouvrirAlbum();
+    ASSERT_EQ(Donnees::NombreImages, 5);
+    EXPECT_EQ(casesVisibles(album), 5);
+    for (int k = 0; k < 5; ++k) {
+        const QString nom = album.File1->list(k);
+        SCOPED_TRACE(nom.toStdString());
+        EXPECT_TRUE(album.label1(k).isVisible());
+        EXPECT_EQ(album.label1(k).caption(), nom.toLower());
+        const bool abimee = nom == QStringLiteral("abime.jpg") || nom == QStringLiteral("vide.jpg");
+        EXPECT_EQ(album.Image2(k).picture().isNull(), abimee);
+        EXPECT_TRUE(album.Image2(k).stretch());
+    }
+    EXPECT_FALSE(album.Image2_test->isVisible());
+}
+
+TEST_F(AlbumTest, PageButtonsShowOnlyTheMovesThatExist)
+{
+    creerImages(80);
+    Album &album = ouvrirAlbum();
+    auto boutons = [&] {
+        return std::pair{album.Frame1->isVisible() && album.Precedent->isVisible(),
+                         album.Frame2->isVisible() && album.Suivant->isVisible()};
+    };
+    EXPECT_EQ(boutons(), std::pair(false, true));
+    EXPECT_EQ(album.Label4->caption(), QStringLiteral(" Page =====>>   1"));
+    album.Suivant_Click();
+    EXPECT_EQ(boutons(), std::pair(true, true));
+    album.Suivant_Click();
+    EXPECT_EQ(boutons(), std::pair(true, false));
+    EXPECT_EQ(album.Label4->caption(), QStringLiteral(" Page =====>>   3"));
+    album.Precedent_Click();
+    EXPECT_EQ(boutons(), std::pair(true, true));
+    EXPECT_EQ(album.Label4->caption(), QStringLiteral(" Page =====>>   2"));
+}
+
+TEST_F(AlbumTest, OnePageAlbumHasNoPageButtons)
+{
+    creerImages(2);
+    Album &album = ouvrirAlbum();
+    EXPECT_FALSE(album.Frame1->isVisible());
+    EXPECT_FALSE(album.Frame2->isVisible());
+    EXPECT_FALSE(album.Precedent->isVisible());
+    EXPECT_FALSE(album.Suivant->isVisible());
+}
+
+TEST_F(AlbumTest, PageCounterFilesHoldThePageShownAndMovesStopAtTheEnds)
+{
+    creerImages(40);
+    Album &album = ouvrirAlbum();
+    EXPECT_EQ(compteur(Fichiers::Sens::Suivant), QByteArray("0\r\n"));
+    EXPECT_EQ(compteur(Fichiers::Sens::Precedent), QByteArray("0\r\n"));
+
+    album.Precedent_Click();
+    EXPECT_EQ(compteur(Fichiers::Sens::Suivant), QByteArray(" 0 \r\n"));
+    EXPECT_EQ(compteur(Fichiers::Sens::Precedent), QByteArray(" 0 \r\n"));
+    EXPECT_EQ(PageCourante, 0);
+
+    album.Suivant_Click();
+    EXPECT_EQ(compteur(Fichiers::Sens::Suivant), QByteArray(" 1 \r\n"));
+    EXPECT_EQ(compteur(Fichiers::Sens::Precedent), QByteArray(" 1 \r\n"));
+    EXPECT_EQ(PageCourante, 1);
+    EXPECT_EQ(PageAffichee, 1);
+
+    album.Suivant_Click();
+    EXPECT_EQ(compteur(Fichiers::Sens::Suivant), QByteArray(" 1 \r\n")) << "never past the last page";
+    EXPECT_EQ(PageCourante, 1);
+
+    album.Precedent_Click();
+    EXPECT_EQ(compteur(Fichiers::Sens::Suivant), QByteArray(" 0 \r\n"));
+    EXPECT_EQ(compteur(Fichiers::Sens::Precedent), QByteArray(" 0 \r\n"));
+    EXPECT_EQ(PageAffichee, 0);
+    EXPECT_EQ(album.label1(0).caption(), QStringLiteral("img1.jpg"));
+}
+
+TEST_F(AlbumTest, ARebuiltAlbumReturnsToThePageShownOrTheLastOne)
+{
+    creerImages(100);
+    Donnees::PageAffichee = 2;
+    Album &album = ouvrirAlbum();
+    EXPECT_EQ(PageCourante, 2);
+    EXPECT_EQ(album.Label4->caption(), QStringLiteral(" Page =====>>   3"));
+    EXPECT_EQ(album.label1(0).caption(), album.File1->list(72).toLower());
+    EXPECT_FALSE(album.Image2(0).picture().isNull()) << "the page returned to has its pictures";
+    forms.unload(QStringLiteral("Album"));
+
+    Donnees::PageAffichee = 7;
+    Album &encore = ouvrirAlbum();
+    EXPECT_EQ(PageCourante, 2) << "fewer pages than before: the last one";
+    EXPECT_EQ(compteur(Fichiers::Sens::Suivant), QByteArray(" 2 \r\n"));
+    EXPECT_EQ(casesVisibles(encore), 28);
+}
+
+TEST_F(AlbumTest, UnreadableOrOutOfRangeCounterIsRewrittenFromThePageShown)
+{
+    creerImages(40);
+    Album &album = ouvrirAlbum();
+    album.Suivant_Click();
+    ASSERT_TRUE(testsupport::writeBytes(Fichiers::cheminSuivantPage(), " 9 \r\n"));
+    album.Affiche();
+    EXPECT_EQ(PageCourante, 1) << "clamped to the album's pages";
+    EXPECT_EQ(compteur(Fichiers::Sens::Suivant), QByteArray(" 1 \r\n"));
+
+    ASSERT_TRUE(testsupport::writeBytes(Fichiers::cheminSuivantPage(), "abc"));
+    album.Affiche();
+    EXPECT_EQ(PageCourante, 1);
+    EXPECT_EQ(compteur(Fichiers::Sens::Suivant), QByteArray(" 1 \r\n"));
+    EXPECT_TRUE(dialogues.messages.empty());
+}
+
+TEST_F(AlbumTest, ACounterFileThatCannotBeWrittenGivesAFrenchMessage)
+{
+    creerImages(40);
+    Album &album = ouvrirAlbum();
+    // The folder standing for drive C: becomes a regular file: nothing can be written there.
+    qputenv("XDG_STATE_HOME", images.filePath(QStringLiteral("img1.jpg")).toUtf8());
+    album.Suivant_Click();
+    ASSERT_EQ(dialogues.messages.size(), 1u);
+    EXPECT_TRUE(dialogues.messages[0].text.startsWith(QStringLiteral("Impossible"))) << dialogues.messages[0].text.toStdString();
+    EXPECT_EQ(PageAffichee, 0) << "the move did not happen";
+    EXPECT_EQ(album.Label4->caption(), QStringLiteral(" Page =====>>   1"));
+}
+
+TEST_F(AlbumTest, WithNoPictureTheAlbumGoesBackToTheDirectoryWindow)
+{
+    Album &album = forms.load<Album>(QStringLiteral("Album"));
+    Donnees::NombreImages = 0;
+    album.Travail();
+    EXPECT_EQ(forms.find(QStringLiteral("Album")), nullptr);
+    ASSERT_NE(forms.find(QStringLiteral("LireRepertoire")), nullptr);
+    EXPECT_TRUE(forms.find(QStringLiteral("LireRepertoire"))->isVisible());
+}

@@ -1,0 +1,83 @@
+#pragma once
+
+#include "platform/printer/printdialog.h"
+#include "platform/printer/recordingprinter.h"
+#include "platform/toolkit/filelistbox.h"
+#include "platform/toolkit/filelisting.h"
+#include "platform/toolkit/forms.h"
+#include "platform/toolkit/imagebox.h"
+#include "platform/toolkit/scriptedservices.h"
+#include "platform/toolkit/label.h"
+#include "program/album/album.h"
+#include "program/album/pages.h"
+#include "program/shared/donnees.h"
+#include "program/shared/fichiers.h"
+#include "tests/support/printers.h"
+#include "tests/support/testfiles.h"
+
+#include <QCoreApplication>
+#include <QEvent>
+#include <gtest/gtest.h>
+
+// A window that stands in for the windows the album hands over to (the directory selection
+// and zoom windows); it only has to be loadable by name.
+class FenetreTemoin : public tk::Window {
+public:
+    FenetreTemoin(tk::Forms &forms, const QString &name) : tk::Window(forms, name) {}
+};
+
+// An album of real pictures in a temporary folder, opened as album creation opens it: the
+// shared values set, both page counters at "0", the album window loaded and Travail run.
+class AlbumTest : public ::testing::Test {
+protected:
+    AlbumTest()
+    {
+        qputenv("XDG_STATE_HOME", etat.path().toUtf8());
+        Donnees::reinitialiser();
+        forms.registerWindow<Album>(QStringLiteral("Album"));
+        for (const QString &nom : {QStringLiteral("LireRepertoire"), QStringLiteral("VoirImage")}) {
+            forms.registerWindow(nom, [nom](tk::Forms &f) { return std::make_unique<FenetreTemoin>(f, nom); });
+        }
+    }
+
+    ~AlbumTest() override { QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete); }
+
+    // Names img1.jpg ... imgN.jpg, small real JPEGs.
+    void creerImages(int nombre)
+    {
+        for (int i = 1; i <= nombre; ++i)
+            ASSERT_TRUE(testsupport::writeJpeg(images.filePath(QStringLiteral("img%1.jpg").arg(i)), 16, 12));
+    }
+
+    Album &ouvrirAlbum(const QString &motif = QStringLiteral("*.jpg"))
+    {
+        Donnees::NomRepertoire = images.path();
+        Donnees::NombreImages = int(tk::listFiles(images.path(), motif).size());
+        Donnees::NombrePages = Pages::nombrePages(Donnees::NombreImages);
+        Fichiers::reinitialiserCompteurs();
+        Donnees::PageCourante = 0;
+        Album &album = forms.load<Album>(QStringLiteral("Album"));
+        album.File1->setPath(images.path());
+        album.File1->setPattern(motif);
+        album.num_p->setCaption(QString::number(Donnees::NombrePages));
+        album.Travail();
+        return album;
+    }
+
+    static int casesVisibles(const Album &album)
+    {
+        int visibles = 0;
+        for (int k = 0; k < 36; ++k)
+            visibles += album.Image2(k).isVisible() ? 1 : 0;
+        return visibles;
+    }
+
+    testsupport::TempFolder images;
+    testsupport::TempFolder etat;
+    tk::ScriptedDialogs dialogues;
+    tk::FixedScreen ecran{QSize(800, 600), 15};
+    tk::RecordingLauncher lanceur;
+    printer::RecordingPrinter imprimante;
+    printer::ScriptedPrintDialog dialogueImpression = printer::ScriptedPrintDialog::confirming(1);
+    tk::Forms forms{tk::Services{&dialogues, &ecran, &lanceur, nullptr, &imprimante, &dialogueImpression}};
+};

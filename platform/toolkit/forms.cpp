@@ -4,6 +4,7 @@
 #include "platform/toolkit/window.h"
 
 #include <QCoreApplication>
+#include <QTimer>
 
 namespace tk {
 
@@ -71,6 +72,14 @@ void Forms::unload(const QString &name)
     window->hide();
     // Deleted once the handler that unloads it has returned.
     window->deleteLater();
+    // The program ends with its last window, unless the handler that unloaded it goes on
+    // to load another one.
+    if (m_loaded.empty()) {
+        QTimer::singleShot(0, QCoreApplication::instance(), [this, alive = std::weak_ptr<char>(m_alive)] {
+            if (!alive.expired() && m_loaded.empty())
+                QCoreApplication::quit();
+        });
+    }
 }
 
 void Forms::endProgram()

@@ -57,6 +57,8 @@ private:
     Services m_services;
     std::map<QString, Factory> m_factories;
     std::map<QString, Window *> m_loaded;
+    // Lets a deferred check know whether the registry still exists.
+    std::shared_ptr<char> m_alive = std::make_shared<char>();
 };
 
 } // namespace tk

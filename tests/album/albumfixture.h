@@ -9,6 +9,7 @@
 #include "platform/toolkit/scriptedservices.h"
 #include "platform/toolkit/label.h"
 #include "program/album/album.h"
+#include "program/album/creation.h"
 #include "program/album/pages.h"
 #include "program/shared/donnees.h"
 #include "program/shared/fichiers.h"
@@ -51,17 +52,14 @@ protected:
 
     Album &ouvrirAlbum(const QString &motif = QStringLiteral("*.jpg"))
     {
-        Donnees::NomRepertoire = images.path();
-        Donnees::NombreImages = int(tk::listFiles(images.path(), motif).size());
-        Donnees::NombrePages = Pages::nombrePages(Donnees::NombreImages);
-        Fichiers::reinitialiserCompteurs();
-        Donnees::PageCourante = 0;
-        Album &album = forms.load<Album>(QStringLiteral("Album"));
-        album.File1->setPath(images.path());
-        album.File1->setPattern(motif);
-        album.num_p->setCaption(QString::number(Donnees::NombrePages));
-        album.Travail();
-        return album;
+        const int pageAffichee = Donnees::PageAffichee;
+        EXPECT_TRUE(CreerAlbum(forms, images.path(), motif));
+        // Album creation starts on page 1; a rebuild keeps the page that was shown.
+        if (pageAffichee > 0) {
+            Donnees::PageAffichee = pageAffichee;
+            forms.find<Album>(QStringLiteral("Album"))->Travail();
+        }
+        return *forms.find<Album>(QStringLiteral("Album"));
     }
 
     static int casesVisibles(const Album &album)

@@ -1,0 +1,22 @@
+#pragma once
+
+class QApplication;
+
+namespace tk {
+class Forms;
+}
+
+// What the program does before its first window: the French interface, the look, the
+// windows it knows by name, and the first window shown.
+namespace Demarrage {
+
+// The interface is French whatever the session's locale: Qt's own French texts are loaded.
+void preparerApplication(QApplication &application);
+
+// Makes every window of the program loadable by name.
+void enregistrerFenetres(tk::Forms &forms);
+
+// Shows the first window; false when there is nothing to show.
+bool demarrer(tk::Forms &forms);
+
+} // namespace Demarrage

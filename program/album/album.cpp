@@ -18,6 +18,7 @@ namespace {
 constexpr quint32 Lavande = 0x00FF8080;
 constexpr quint32 Bleu = 0x00FF0000;
 constexpr quint32 Jaune = 0x0000FFFF;
+constexpr quint32 Noir = 0x00000000;
 
 // The design's client area, in twips, and the window's own scale over it.
 constexpr double LargeurClient = 11869;
@@ -42,6 +43,7 @@ void styleBouton(tk::CommandButton &bouton, const QString &texte)
 {
     bouton.setCaption(texte);
     bouton.setBackColor(Lavande);
+    bouton.setForeColor(Noir);
     bouton.setFont(QStringLiteral("Arial"), 8.15, true);
 }
 

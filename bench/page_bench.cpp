@@ -1,0 +1,325 @@
+// One page of the album window showing 36 photos of 6000 × 4000, next to decoding the same
+// files in full and at 1/8 scale on two threads; and the album's file list filled from a
+// folder of 100 000 files, next to listing that folder alone.
+//
+// The photos and the large folder are made on the first run in the temporary folder
+// (album-picture-bench) and reused by later runs. Times are wall-clock; the CPU column is the
+// processor time of the whole process (every thread), which a busy machine does not inflate.
+#include "platform/toolkit/filelistbox.h"
+#include "platform/toolkit/filelisting.h"
+#include "platform/toolkit/forms.h"
+#include "platform/toolkit/imagebox.h"
+#include "platform/toolkit/label.h"
+#include "platform/toolkit/picture.h"
+#include "platform/toolkit/qtservices.h"
+#include "platform/toolkit/scriptedservices.h"
+#include "program/album/album.h"
+#include "program/album/pages.h"
+#include "program/shared/donnees.h"
+#include "program/shared/fichiers.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QEvent>
+#include <QFile>
+#include <QFileInfo>
+#include <QImage>
+#include <QImageReader>
+#include <QImageWriter>
+#include <QTemporaryDir>
+#include <QThreadPool>
+#include <QtConcurrent/QtConcurrentMap>
+#include <benchmark/benchmark.h>
+
+#include <cmath>
+
+namespace {
+
+const QSize photoSize(6000, 4000);
+constexpr int pageSize = 36;
+constexpr int listedFiles = 100000;
+// The pattern of the file type "Tous les fichiers images".
+const QString allPictures = QStringLiteral("*.bmp;*.cur;*.ico;*.jpg;*.gif;*.wmf;*.dib");
+
+QString benchFolder()
+{
+    return QDir::temp().filePath("album-picture-bench");
+}
+
+// Smooth colour fields with per-pixel noise: JPEG compresses it about as well as a photo.
+QImage photoLike(int seed)
+{
+    QImage image(photoSize, QImage::Format_RGB32);
+    quint32 state = 2463534242u + quint32(seed) * 7919u;
+    for (int y = 0; y < image.height(); ++y) {
+        auto *line = reinterpret_cast<QRgb *>(image.scanLine(y));
+        for (int x = 0; x < image.width(); ++x) {
+            state ^= state << 13;
+            state ^= state >> 17;
+            state ^= state << 5;
+            const int noise = int(state % 25) - 12;
+            const int r = int(128 + 100 * std::sin((x + seed * 300) / 700.0)) + noise;
+            const int g = int(128 + 100 * std::cos((y + seed * 200) / 500.0)) + noise;
+            const int b = int(128 + 60 * std::sin((x + y) / 900.0)) + noise;
+            line[x] = qRgb(qBound(0, r, 255), qBound(0, g, 255), qBound(0, b, 255));
+        }
+    }
+    return image;
+}
+
+QString photoFolder()
+{
+    static const QString path = [] {
+        const QDir folder(benchFolder() + "/photos");
+        folder.mkpath(".");
+        for (int i = 0; i < pageSize; ++i) {
+            const QString photo = folder.filePath(QString("photo%1.jpg").arg(i + 1));
+            if (!QFileInfo(photo).isFile() || QImageReader(photo).size() != photoSize) {
+                QImageWriter writer(photo, "JPEG");
+                writer.setQuality(90);
+                if (!writer.write(photoLike(i)))
+                    qFatal("cannot write %s", qPrintable(photo));
+            }
+        }
+        return folder.path();
+    }();
+    return path;
+}
+
+// The photos in the album's order.
+const QStringList &photos()
+{
+    static const QStringList paths = [] {
+        QStringList made;
+        for (const QString &name : tk::listFiles(photoFolder(), allPictures))
+            made << QDir(photoFolder()).filePath(name);
+        if (made.size() != pageSize)
+            qFatal("the photo folder holds other pictures");
+        return made;
+    }();
+    return paths;
+}
+
+QString largeFolder()
+{
+    static const QString path = [] {
+        const QDir folder(benchFolder() + "/listing");
+        folder.mkpath(".");
+        const QString done = folder.filePath(".complete");
+        if (!QFileInfo::exists(done)) {
+            // Mostly pictures, some other files, as a camera folder holds.
+            for (int i = 0; i < listedFiles; ++i) {
+                const QString name = i % 10 == 0 ? QString("notes%1.txt").arg(i) : QString("IMG_%1.jpg").arg(i);
+                QFile file(folder.filePath(name));
+                if (!file.open(QIODevice::WriteOnly))
+                    qFatal("cannot write %s", qPrintable(file.fileName()));
+            }
+            QFile(done).open(QIODevice::WriteOnly);
+        }
+        return folder.path();
+    }();
+    return path;
+}
+
+constexpr int listedPictures = listedFiles - listedFiles / 10;
+
+// An album window opened on the photo folder as album creation opens it: shared values set,
+// page counters at "0" in a state folder of its own, File1 given the folder and the pattern.
+class AlbumOuvert {
+public:
+    AlbumOuvert()
+    {
+        qputenv("XDG_STATE_HOME", m_etat.path().toUtf8());
+        Donnees::reinitialiser();
+        Donnees::NomRepertoire = photoFolder();
+        Donnees::NombreImages = pageSize;
+        Donnees::NombrePages = Pages::nombrePages(pageSize);
+        Fichiers::reinitialiserCompteurs();
+        m_forms.registerWindow<Album>(QStringLiteral("Album"));
+    }
+
+    ~AlbumOuvert() { QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete); }
+
+    AlbumOuvert(const AlbumOuvert &) = delete;
+    AlbumOuvert &operator=(const AlbumOuvert &) = delete;
+
+    Album &charger()
+    {
+        Album &album = m_forms.load<Album>(QStringLiteral("Album"));
+        album.File1->setPath(photoFolder());
+        album.File1->setPattern(allPictures);
+        album.num_p->setCaption(QString::number(Donnees::NombrePages));
+        return album;
+    }
+
+    void decharger() { m_forms.unload(QStringLiteral("Album")); }
+
+private:
+    QTemporaryDir m_etat;
+    tk::ScriptedDialogs m_dialogues;
+    tk::QtScreenMetrics m_ecran;
+    tk::RecordingLauncher m_lanceur;
+    tk::QtEventPump m_evenements;
+    tk::Forms m_forms{tk::Services{&m_dialogues, &m_ecran, &m_lanceur, &m_evenements, nullptr, nullptr}};
+};
+
+void checkPage(benchmark::State &state, const Album &album)
+{
+    for (int k = 0; k < pageSize; ++k) {
+        if (album.Image2(k).picture().isNull()) {
+            state.SkipWithError("a cell has no picture");
+            return;
+        }
+    }
+}
+
+// One page display on an open album window: the page read from its counter file, the cells
+// emptied and filled again, and the window repainted.
+void PageAffiche(benchmark::State &state)
+{
+    AlbumOuvert ouvert;
+    Album &album = ouvert.charger();
+    album.Travail();
+    QCoreApplication::processEvents();
+    for (auto _ : state) {
+        album.Affiche();
+        QCoreApplication::processEvents();
+    }
+    checkPage(state, album);
+    const QSize cell = album.Image2(0).shownPixels();
+    state.counters["cell_px"] = cell.width();
+    state.SetItemsProcessed(state.iterations() * pageSize);
+}
+
+// Album creation's share of the album window: loading the window, giving File1 its folder and
+// pattern, Travail, the first paint, and unloading.
+void PageTravail(benchmark::State &state)
+{
+    AlbumOuvert ouvert;
+    for (auto _ : state) {
+        Album &album = ouvert.charger();
+        album.Travail();
+        QCoreApplication::processEvents();
+        checkPage(state, album);
+        ouvert.decharger();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
+    state.SetItemsProcessed(state.iterations() * pageSize);
+}
+
+// What the page display does beneath the widgets: the 36 pictures decoded at the cells' size.
+void PictureLoadAll(benchmark::State &state)
+{
+    AlbumOuvert ouvert;
+    const QSize cell = ouvert.charger().Image2(0).shownPixels();
+    for (auto _ : state) {
+        const std::vector<tk::Picture> pictures = tk::Picture::loadAll(photos(), cell);
+        if (pictures.back().isNull())
+            state.SkipWithError("a photo was not decoded");
+        benchmark::DoNotOptimize(pictures);
+    }
+    state.SetItemsProcessed(state.iterations() * pageSize);
+}
+
+// The 36 photos decoded by QImageReader on a pool of two threads, at `scaledSize` (in full
+// when invalid). Each image is dropped once decoded: 36 full photos would need 3.4 GB.
+void decodeTwoThreads(benchmark::State &state, const QSize &scaledSize)
+{
+    QThreadPool pool;
+    pool.setMaxThreadCount(2);
+    for (auto _ : state) {
+        QAtomicInt failed = 0;
+        QtConcurrent::blockingMap(&pool, photos(), [&](const QString &path) {
+            QImageReader reader(path);
+            if (scaledSize.isValid())
+                reader.setScaledSize(scaledSize);
+            const QImage image = reader.read();
+            if (image.isNull())
+                failed.storeRelaxed(1);
+            benchmark::DoNotOptimize(image);
+        });
+        if (failed.loadRelaxed())
+            state.SkipWithError("a photo was not decoded");
+    }
+    state.SetItemsProcessed(state.iterations() * pageSize);
+}
+
+void FullDecodeTwoThreads(benchmark::State &state)
+{
+    decodeTwoThreads(state, QSize());
+}
+
+void ScaledDecodeTwoThreads(benchmark::State &state)
+{
+    decodeTwoThreads(state, photoSize / 8);
+}
+
+void checkListed(benchmark::State &state, qsizetype listed)
+{
+    if (listed != listedPictures)
+        state.SkipWithError("unexpected number of files listed");
+}
+
+// The album's file list as album creation fills it: File1 given the folder, then the pattern.
+void FileListPathAndPattern(benchmark::State &state)
+{
+    AlbumOuvert ouvert;
+    tk::FileListBox &liste = *ouvert.charger().File1;
+    const QString folder = largeFolder();
+    for (auto _ : state) {
+        liste.setPath(folder);
+        liste.setPattern(allPictures);
+        checkListed(state, liste.listCount());
+    }
+    state.SetItemsProcessed(state.iterations() * listedFiles);
+}
+
+// One reading of the list: the folder listed once and the list's model filled.
+void FileListRefresh(benchmark::State &state)
+{
+    AlbumOuvert ouvert;
+    tk::FileListBox &liste = *ouvert.charger().File1;
+    liste.setPath(largeFolder());
+    liste.setPattern(allPictures);
+    for (auto _ : state) {
+        liste.refresh();
+        checkListed(state, liste.listCount());
+    }
+    state.SetItemsProcessed(state.iterations() * listedFiles);
+}
+
+void ListFiles(benchmark::State &state)
+{
+    const QString folder = largeFolder();
+    for (auto _ : state) {
+        const QStringList names = tk::listFiles(folder, allPictures);
+        checkListed(state, names.size());
+        benchmark::DoNotOptimize(names);
+    }
+    state.SetItemsProcessed(state.iterations() * listedFiles);
+}
+
+BENCHMARK(PageAffiche)->Unit(benchmark::kMillisecond)->UseRealTime()->MeasureProcessCPUTime();
+BENCHMARK(PageTravail)->Unit(benchmark::kMillisecond)->UseRealTime()->MeasureProcessCPUTime();
+BENCHMARK(PictureLoadAll)->Unit(benchmark::kMillisecond)->UseRealTime()->MeasureProcessCPUTime();
+BENCHMARK(FullDecodeTwoThreads)->Unit(benchmark::kMillisecond)->UseRealTime()->MeasureProcessCPUTime();
+BENCHMARK(ScaledDecodeTwoThreads)->Unit(benchmark::kMillisecond)->UseRealTime()->MeasureProcessCPUTime();
+BENCHMARK(FileListPathAndPattern)->Unit(benchmark::kMillisecond)->UseRealTime()->MeasureProcessCPUTime();
+BENCHMARK(FileListRefresh)->Unit(benchmark::kMillisecond)->UseRealTime()->MeasureProcessCPUTime();
+BENCHMARK(ListFiles)->Unit(benchmark::kMillisecond)->UseRealTime()->MeasureProcessCPUTime();
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    // The album window needs a QApplication; the offscreen platform needs no display.
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv))
+        return 1;
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}

@@ -12,74 +12,58 @@ bool isDigit(QChar c)
     return c >= u'0' && c <= u'9';
 }
 
-qsizetype digitRunEnd(const QString &text, qsizetype from)
+void appendUnit(std::string &primary, char16_t unit)
 {
-    while (from < text.size() && isDigit(text[from]))
-        ++from;
-    return from;
+    primary.push_back(char(unit >> 8));
+    primary.push_back(char(unit & 0xff));
 }
 
-qsizetype skipZeros(const QString &text, qsizetype from, qsizetype end)
+// A digit run is written as '0' (every digit compares alike against any other character),
+// the count of its significant digits in four 16-bit units, most significant first (a longer
+// value is a larger one), then those digits.
+void appendDigitRun(std::string &primary, QStringView significant)
 {
-    while (from < end && text[from] == u'0')
-        ++from;
-    return from;
-}
-
-// Compares the case-folded texts; `zeros` receives the first difference in leading zeros
-// between digit runs of equal value (negative when `a` has fewer), for breaking ties.
-int compareFolded(const QString &a, const QString &b, int &zeros)
-{
-    qsizetype i = 0;
-    qsizetype j = 0;
-    while (i < a.size() && j < b.size()) {
-        if (isDigit(a[i]) && isDigit(b[j])) {
-            const qsizetype aEnd = digitRunEnd(a, i);
-            const qsizetype bEnd = digitRunEnd(b, j);
-            const qsizetype aValue = skipZeros(a, i, aEnd);
-            const qsizetype bValue = skipZeros(b, j, bEnd);
-            // Without leading zeros, a longer run is a larger value; equal lengths compare
-            // digit by digit.
-            const qsizetype aLength = aEnd - aValue;
-            const qsizetype bLength = bEnd - bValue;
-            if (aLength != bLength)
-                return aLength < bLength ? -1 : 1;
-            const int digits = QStringView(a).sliced(aValue, aLength).compare(QStringView(b).sliced(bValue, bLength));
-            if (digits != 0)
-                return digits;
-            if (zeros == 0 && (aValue - i) != (bValue - j))
-                zeros = (aValue - i) < (bValue - j) ? -1 : 1;
-            i = aEnd;
-            j = bEnd;
-            continue;
-        }
-        if (a[i] != b[j])
-            return a[i] < b[j] ? -1 : 1;
-        ++i;
-        ++j;
-    }
-    if (i < a.size())
-        return 1;
-    if (j < b.size())
-        return -1;
-    return 0;
+    appendUnit(primary, u'0');
+    const quint64 length = quint64(significant.size());
+    for (int shift = 48; shift >= 0; shift -= 16)
+        appendUnit(primary, char16_t((length >> shift) & 0xffff));
+    for (const QChar digit : significant)
+        appendUnit(primary, digit.unicode());
 }
 
 } // namespace
 
 NaturalKey::NaturalKey(const QString &text)
-    : m_text(text), m_folded(text.toCaseFolded())
+    : m_text(text)
 {
+    const QString folded = text.toCaseFolded();
+    m_primary.reserve(2 * folded.size() + 16);
+    qsizetype i = 0;
+    while (i < folded.size()) {
+        if (!isDigit(folded[i])) {
+            appendUnit(m_primary, folded[i++].unicode());
+            continue;
+        }
+        const qsizetype start = i;
+        while (i < folded.size() && folded[i] == u'0')
+            ++i;
+        const qsizetype value = i;
+        while (i < folded.size() && isDigit(folded[i]))
+            ++i;
+        appendDigitRun(m_primary, QStringView(folded).sliced(value, i - value));
+        m_zeros.push_back(value - start);
+    }
 }
 
 int NaturalKey::compare(const NaturalKey &other) const
 {
-    int zeros = 0;
-    const int order = compareFolded(m_folded, other.m_folded, zeros);
-    if (order != 0)
-        return order;
-    if (zeros != 0)
-        return zeros;
+    const int primary = m_primary.compare(other.m_primary);
+    if (primary != 0)
+        return primary;
+    // Equal primaries have the same digit runs, so the zero counts pair up.
+    const auto differ = std::mismatch(m_zeros.begin(), m_zeros.end(), other.m_zeros.begin());
+    if (differ.first != m_zeros.end())
+        return *differ.first < *differ.second ? -1 : 1;
     return m_text.compare(other.m_text);
 }
 

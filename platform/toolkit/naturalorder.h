@@ -2,6 +2,7 @@
 
 #include <QString>
 #include <QStringList>
+#include <string>
 #include <vector>
 
 namespace tk {
@@ -13,8 +14,10 @@ namespace tk {
 // told apart by fewer leading zeros in the first digit run where they differ ("a1" before
 // "a01"), then by their exact spelling, so the order is total and the same for equal inputs.
 //
-// A key holds a name prepared once (case-folded), so that sorting many names folds each of
-// them once rather than at every comparison.
+// A key holds a name prepared once, so that sorting many names folds each of them once rather
+// than at every comparison: the case-folded text with each digit run rewritten so that a
+// plain comparison of code units orders runs by value, stored as big-endian bytes so that
+// memcmp() compares it, and the leading zeros of each run.
 class NaturalKey {
 public:
     NaturalKey() = default;
@@ -30,7 +33,8 @@ public:
 
 private:
     QString m_text;
-    QString m_folded;
+    std::string m_primary;
+    std::vector<qsizetype> m_zeros;
 };
 
 // Negative, zero or positive as `a` comes before, with or after `b` in natural order.

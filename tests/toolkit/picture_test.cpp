@@ -293,6 +293,12 @@ TEST(Picture, IconGivesItsLargestImage)
     ASSERT_EQ(picture.image().size(), QSize(48, 40));
     EXPECT_TRUE(near(picture.image().pixel(24, 20), Qt::blue));
     EXPECT_EQ(Picture::load(path, cell).image().size(), cell);
+
+    // A cursor is an icon file with another type number.
+    QByteArray cursor = testsupport::readBytes(path);
+    cursor[2] = 2;
+    ASSERT_TRUE(testsupport::writeBytes(folder.filePath("several.cur"), cursor));
+    EXPECT_EQ(Picture::load(folder.filePath("several.cur")).size(), QSize(48, 40));
 }
 
 TEST(Picture, AnimatedGifGivesItsFirstFrame)

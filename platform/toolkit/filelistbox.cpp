@@ -9,8 +9,25 @@
 
 namespace tk {
 
+// Lists its folder before it is first shown, if that has not been done since the folder or
+// the pattern changed.
+class FileListBox::View : public QListView {
+public:
+    explicit View(FileListBox &owner) : m_owner(owner) {}
+
+protected:
+    void showEvent(QShowEvent *event) override
+    {
+        m_owner.ensureListed();
+        QListView::showEvent(event);
+    }
+
+private:
+    FileListBox &m_owner;
+};
+
 FileListBox::FileListBox(Container &container, const QString &name, int index)
-    : Control(container, name, index, new QListView),
+    : Control(container, name, index, new View(*this)),
       m_list(static_cast<QListView *>(widget())),
       m_model(new QStringListModel(m_list))
 {
@@ -34,34 +51,56 @@ void FileListBox::setPath(const QString &path)
     if (!QFileInfo(path).isDir())
         throw Error(ErrPathNotFound, QStringLiteral("Le dossier « %1 » est introuvable.").arg(path));
     m_path = path;
-    refresh();
+    m_listed = false;
 }
 
 void FileListBox::setPattern(const QString &pattern)
 {
     m_pattern = pattern;
-    refresh();
+    m_listed = false;
 }
 
 void FileListBox::refresh()
 {
     m_files = m_path.isEmpty() ? QStringList() : listFiles(m_path, m_pattern);
     m_model->setStringList(m_files);
+    m_listed = true;
+}
+
+void FileListBox::ensureListed() const
+{
+    if (!m_listed)
+        const_cast<FileListBox *>(this)->refresh();
+}
+
+int FileListBox::listCount() const
+{
+    ensureListed();
+    return int(m_files.size());
+}
+
+const QStringList &FileListBox::entries() const
+{
+    ensureListed();
+    return m_files;
 }
 
 QString FileListBox::list(int i) const
 {
+    ensureListed();
     return i >= 0 && i < m_files.size() ? m_files.at(i) : QString();
 }
 
 int FileListBox::listIndex() const
 {
+    ensureListed();
     const QModelIndex current = m_list->currentIndex();
     return current.isValid() ? current.row() : -1;
 }
 
 void FileListBox::setListIndex(int index)
 {
+    ensureListed();
     if (index < -1 || index >= m_files.size())
         throw Error(380, QStringLiteral("Valeur de propriété non valide"));
     m_list->setCurrentIndex(m_model->index(index));

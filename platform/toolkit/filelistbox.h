@@ -11,8 +11,9 @@ class QStringListModel;
 namespace tk {
 
 // A file list box: the files of its folder (Path) that match its pattern (several patterns
-// joined by ";"), in natural order. The list is read again when the folder or the pattern
-// changes and on refresh().
+// joined by ";"), in natural order. The folder is read again on refresh(), and after the
+// folder or the pattern changed, when the list is next read or shown: setting both lists the
+// folder once.
 class FileListBox : public Control {
 public:
     FileListBox(Container &container, const QString &name, int index = -1);
@@ -24,10 +25,10 @@ public:
     void setPattern(const QString &pattern);
     void refresh();
 
-    int listCount() const { return int(m_files.size()); }
+    int listCount() const;
     // Entry i; the empty text outside the list.
     QString list(int i) const;
-    const QStringList &entries() const { return m_files; }
+    const QStringList &entries() const;
 
     int listIndex() const;
     void setListIndex(int index);
@@ -37,11 +38,15 @@ public:
     void onClick(std::function<void()> handler) { m_click = std::move(handler); }
 
 private:
+    class View;
+    void ensureListed() const;
+
     QListView *m_list;
     QStringListModel *m_model;
     QString m_path;
     QString m_pattern = QStringLiteral("*.*");
     QStringList m_files;
+    bool m_listed = true;
     std::function<void()> m_click;
 };
 

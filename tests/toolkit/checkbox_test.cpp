@@ -114,23 +114,25 @@ TEST_F(CheckBoxTest, AClickAnywhereInTheBoxCountsWrappedLinesIncluded)
     EXPECT_EQ(check.value(), 1);
 }
 
-TEST_F(CheckBoxTest, TheSpaceKeyTicksTheFocusedBox)
+TEST_F(CheckBoxTest, TabReachesTheBoxWhichShowsItsFocusAndTicksWithTheSpaceKey)
 {
     TestWindow &w = window();
     tk::CheckBox &check = *w.folderName;
     int clicks = 0;
     check.onClick([&] { ++clicks; });
     QApplication::setActiveWindow(&w);
-    check.widget()->setFocus(Qt::TabFocusReason);
+    w.upperCase->widget()->setFocus();
+    const QImage unfocused = check.widget()->grab().toImage();
+
+    QTest::keyClick(w.upperCase->widget(), Qt::Key_Tab);
     ASSERT_TRUE(check.widget()->hasFocus());
+    EXPECT_NE(check.widget()->grab().toImage(), unfocused) << "the focus is not shown";
 
     QTest::keyClick(check.widget(), Qt::Key_Space);
     EXPECT_EQ(check.value(), 1);
     QTest::keyClick(check.widget(), Qt::Key_Space);
     EXPECT_EQ(check.value(), 0);
     EXPECT_EQ(clicks, 2);
-    EXPECT_TRUE(check.widget()->focusPolicy() & Qt::TabFocus);
-    EXPECT_FALSE(check.widget()->grab().isNull()) << "painting with the focus frame";
 }
 
 TEST_F(CheckBoxTest, AFailingHandlerEndsWithAMessageAndTheValueStays)

@@ -1,5 +1,6 @@
 #include "platform/toolkit/checkbox.h"
 #include "platform/toolkit/commandbutton.h"
+#include "platform/toolkit/controlarray.h"
 #include "platform/toolkit/error.h"
 #include "platform/toolkit/filelistbox.h"
 #include "platform/toolkit/forms.h"
@@ -239,6 +240,24 @@ TEST_F(ControlsTest, ColoursAreWrittenBlueGreenRed)
 
     EXPECT_EQ(label.widget()->palette().color(QPalette::Window), QColor(0x80, 0x80, 0xFF));
     EXPECT_EQ(label.widget()->palette().color(QPalette::WindowText), QColor(0xFF, 0xFF, 0x00));
+}
+
+// ---- Control arrays -----------------------------------------------------------------------
+
+TEST_F(ControlsTest, AControlArrayAddressesItsElementsByIndexAndRefusesOthersWith340)
+{
+    TestWindow &w = window();
+    tk::ControlArray<tk::Label> captions;
+    for (int k = 0; k < 3; ++k)
+        captions.append(w.add<tk::Label>(QStringLiteral("label1"), k));
+
+    EXPECT_EQ(captions.count(), 3);
+    EXPECT_EQ(&captions(2), w.control(QStringLiteral("label1"), 2));
+    for (int outside : {-1, 3})
+        EXPECT_EQ(errorOf([&] { captions(outside); }), 340) << outside;
+    int expected = 0;
+    for (tk::Label *caption : captions)
+        EXPECT_EQ(caption->index(), expected++);
 }
 
 // ---- Label --------------------------------------------------------------------------------

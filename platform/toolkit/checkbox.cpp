@@ -2,16 +2,57 @@
 
 #include "platform/toolkit/error.h"
 
+#include <QApplication>
 #include <QCheckBox>
+#include <QStyleOptionButton>
+#include <QStyleOptionFocusRect>
+#include <QStylePainter>
 
 namespace tk {
 
-// A click moves between ticked and cleared only; greyed is set by the program.
+// QCheckBox draws its text on one line; the designs give some check boxes a box two lines
+// high whose caption wraps beside the indicator, as a label's does. The indicator is drawn
+// by the style, so the look stays that of the platform.
 class CheckBox::Widget : public QCheckBox {
 protected:
+    // A click moves between ticked and cleared only; greyed is set by the program.
     void nextCheckState() override
     {
         setCheckState(checkState() == Qt::Checked ? Qt::Unchecked : Qt::Checked);
+    }
+
+    // The whole box answers clicks, wrapped lines included (the style's click area is
+    // measured on one line of text).
+    bool hitButton(const QPoint &pos) const override { return rect().contains(pos); }
+
+    void paintEvent(QPaintEvent *) override
+    {
+        QStylePainter painter(this);
+        QStyleOptionButton option;
+        initStyleOption(&option);
+
+        // The box's colours are for its background and caption; the square and its tick keep
+        // the desktop's colours so that a tick stays readable on any background.
+        QStyleOptionButton indicator = option;
+        indicator.rect = style()->subElementRect(QStyle::SE_CheckBoxIndicator, &option, this);
+        indicator.palette = QApplication::palette(this);
+        painter.drawPrimitive(QStyle::PE_IndicatorCheckBox, indicator);
+
+        const int spacing = style()->pixelMetric(QStyle::PM_CheckBoxLabelSpacing, &option, this);
+        QRect textArea = option.rect;
+        textArea.setLeft(indicator.rect.right() + 1 + spacing);
+        int flags = Qt::AlignLeft | Qt::AlignVCenter | Qt::TextWordWrap;
+        flags |= style()->styleHint(QStyle::SH_UnderlineShortcut, &option, this) ? Qt::TextShowMnemonic
+                                                                               : Qt::TextHideMnemonic;
+        style()->drawItemText(&painter, textArea, flags, option.palette, isEnabled(), text(),
+                              QPalette::WindowText);
+
+        if (hasFocus() && !text().isEmpty()) {
+            QStyleOptionFocusRect focus;
+            focus.initFrom(this);
+            focus.rect = fontMetrics().boundingRect(textArea, flags, text()).adjusted(-1, 0, 1, 0) & rect();
+            painter.drawPrimitive(QStyle::PE_FrameFocusRect, focus);
+        }
     }
 };
 

@@ -7,7 +7,8 @@
 namespace tk {
 
 // A check box with the values 0 (cleared), 1 (ticked) and 2 (greyed). Its click handler
-// runs when the person clicks it and whenever the program changes its value.
+// runs when the person clicks it and whenever the program changes its value. Its caption
+// wraps inside its box beside the indicator, as a label's does.
 class CheckBox : public Control {
 public:
     CheckBox(Container &container, const QString &name, int index = -1);

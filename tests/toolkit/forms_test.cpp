@@ -1,0 +1,240 @@
+#include "platform/toolkit/error.h"
+#include "platform/toolkit/forms.h"
+#include "platform/toolkit/scriptedservices.h"
+#include "platform/toolkit/window.h"
+
+#include <QCoreApplication>
+#include <QEvent>
+#include <QPointer>
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <map>
+#include <stdexcept>
+
+namespace {
+
+// A window whose load and unloading handling the test supplies; both are counted.
+class HookedWindow : public tk::Window {
+public:
+    HookedWindow(tk::Forms &forms, const QString &name, std::function<void(HookedWindow &)> onLoad,
+                 std::function<void(HookedWindow &)> onUnloading, std::map<QString, int> &loads,
+                 std::map<QString, int> &unloadings)
+        : Window(forms, name), m_onLoad(std::move(onLoad)), m_onUnloading(std::move(onUnloading)),
+          m_loads(loads), m_unloadings(unloadings)
+    {
+    }
+
+    void load() override
+    {
+        ++m_loads[name()];
+        if (m_onLoad)
+            m_onLoad(*this);
+    }
+
+    void unloading() override
+    {
+        ++m_unloadings[name()];
+        if (m_onUnloading)
+            m_onUnloading(*this);
+    }
+
+private:
+    std::function<void(HookedWindow &)> m_onLoad;
+    std::function<void(HookedWindow &)> m_onUnloading;
+    std::map<QString, int> &m_loads;
+    std::map<QString, int> &m_unloadings;
+};
+
+class FormsTest : public ::testing::Test {
+protected:
+    void TearDown() override { deletePendingWindows(); }
+
+    void registerWindow(const QString &name, std::function<void(HookedWindow &)> onLoad = {},
+                        std::function<void(HookedWindow &)> onUnloading = {})
+    {
+        forms.registerWindow(name, [this, name, onLoad, onUnloading](tk::Forms &f) {
+            return std::make_unique<HookedWindow>(f, name, onLoad, onUnloading, loads, unloadings);
+        });
+    }
+
+    // Unloaded windows go once the handler that unloaded them has returned to the event loop.
+    static void deletePendingWindows() { QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete); }
+
+    tk::ScriptedDialogs dialogs;
+    tk::FixedScreen screen;
+    tk::RecordingLauncher launcher;
+    tk::Forms forms{tk::Services{&dialogs, &screen, &launcher}};
+    std::map<QString, int> loads;
+    std::map<QString, int> unloadings;
+};
+
+TEST_F(FormsTest, LoadRunsTheLoadHandlingOnceAndGivesTheSameWindowWhileLoaded)
+{
+    registerWindow(QStringLiteral("Album"));
+
+    tk::Window &first = forms.load(QStringLiteral("Album"));
+    tk::Window &again = forms.load(QStringLiteral("Album"));
+
+    EXPECT_EQ(&first, &again);
+    EXPECT_EQ(forms.find(QStringLiteral("Album")), &first);
+    EXPECT_EQ(loads[QStringLiteral("Album")], 1);
+    EXPECT_FALSE(first.isVisible());
+    EXPECT_EQ(&forms.load<HookedWindow>(QStringLiteral("Album")), &first);
+}
+
+TEST_F(FormsTest, ShowLoadsWhenNeededAndShowsModeless)
+{
+    registerWindow(QStringLiteral("Fond"));
+
+    forms.show(QStringLiteral("Fond"));
+    forms.show(QStringLiteral("Fond"));
+
+    tk::Window *window = forms.find(QStringLiteral("Fond"));
+    ASSERT_NE(window, nullptr);
+    EXPECT_TRUE(window->isVisible());
+    EXPECT_FALSE(window->isModal());
+    EXPECT_EQ(loads[QStringLiteral("Fond")], 1);
+}
+
+TEST_F(FormsTest, AnUnknownNameRaises711AndLoadsNothing)
+{
+    registerWindow(QStringLiteral("Album"));
+
+    try {
+        forms.load(QStringLiteral("Inconnue"));
+        FAIL() << "no error raised";
+    } catch (const tk::Error &error) {
+        EXPECT_EQ(error.number(), tk::ErrUnknownWindow);
+        EXPECT_EQ(error.description(), QStringLiteral("La fenêtre « Inconnue » n'existe pas."));
+    }
+    EXPECT_EQ(forms.find(QStringLiteral("Inconnue")), nullptr);
+    EXPECT_TRUE(loads.empty());
+}
+
+TEST_F(FormsTest, UnloadRunsUnloadingThenTheWindowIsGoneAndALaterLoadStartsAfresh)
+{
+    registerWindow(QStringLiteral("VoirImage"));
+    forms.show(QStringLiteral("VoirImage"));
+    QPointer<tk::Window> first = forms.find(QStringLiteral("VoirImage"));
+
+    forms.unload(QStringLiteral("VoirImage"));
+
+    EXPECT_EQ(unloadings[QStringLiteral("VoirImage")], 1);
+    EXPECT_EQ(forms.find(QStringLiteral("VoirImage")), nullptr);
+    ASSERT_FALSE(first.isNull()) << "deleted while its handler may still be running";
+    EXPECT_FALSE(first->isVisible());
+    deletePendingWindows();
+    EXPECT_TRUE(first.isNull());
+
+    forms.load(QStringLiteral("VoirImage"));
+    EXPECT_EQ(loads[QStringLiteral("VoirImage")], 2);
+}
+
+TEST_F(FormsTest, UnloadingAWindowThatIsNotLoadedDoesNothing)
+{
+    registerWindow(QStringLiteral("Album"));
+
+    forms.unload(QStringLiteral("Album"));
+    forms.unload(QStringLiteral("Inconnue"));
+
+    EXPECT_TRUE(unloadings.empty());
+    EXPECT_TRUE(loads.empty());
+}
+
+TEST_F(FormsTest, AnUnloadingHandlerMayUnloadAnotherWindow)
+{
+    registerWindow(QStringLiteral("VoirImage"));
+    registerWindow(QStringLiteral("Album"), {},
+                   [this](HookedWindow &) { forms.unload(QStringLiteral("VoirImage")); });
+    registerWindow(QStringLiteral("Fond"));
+    forms.load(QStringLiteral("VoirImage"));
+    forms.load(QStringLiteral("Album"));
+    forms.load(QStringLiteral("Fond"));
+
+    forms.unload(QStringLiteral("Album"));
+
+    EXPECT_EQ(forms.find(QStringLiteral("Album")), nullptr);
+    EXPECT_EQ(forms.find(QStringLiteral("VoirImage")), nullptr);
+    EXPECT_NE(forms.find(QStringLiteral("Fond")), nullptr);
+    EXPECT_EQ(unloadings[QStringLiteral("Album")], 1);
+    EXPECT_EQ(unloadings[QStringLiteral("VoirImage")], 1);
+    EXPECT_EQ(unloadings.count(QStringLiteral("Fond")), 0u);
+}
+
+TEST_F(FormsTest, ALoadHandlingThatThrowsLeavesNothingLoaded)
+{
+    registerWindow(QStringLiteral("Album"), [](HookedWindow &) {
+        throw tk::Error(tk::ErrFileNotFound, QStringLiteral("Fichier introuvable"));
+    });
+
+    EXPECT_THROW(forms.load(QStringLiteral("Album")), tk::Error);
+    EXPECT_EQ(forms.find(QStringLiteral("Album")), nullptr);
+
+    EXPECT_THROW(forms.load(QStringLiteral("Album")), tk::Error);
+    EXPECT_EQ(loads[QStringLiteral("Album")], 2);
+}
+
+TEST_F(FormsTest, ALoadHandlingMaySeeItsOwnWindowByNameAndLoadAnother)
+{
+    tk::Window *seen = nullptr;
+    registerWindow(QStringLiteral("Fond"));
+    registerWindow(QStringLiteral("Copyright"), [&](HookedWindow &) {
+        seen = forms.find(QStringLiteral("Copyright"));
+        forms.show(QStringLiteral("Fond"));
+    });
+
+    tk::Window &splash = forms.load(QStringLiteral("Copyright"));
+
+    EXPECT_EQ(seen, &splash);
+    ASSERT_NE(forms.find(QStringLiteral("Fond")), nullptr);
+    EXPECT_TRUE(forms.find(QStringLiteral("Fond"))->isVisible());
+}
+
+TEST_F(FormsTest, AWindowThatUnloadsItselfWhileLoadingIsReportedNotReturned)
+{
+    registerWindow(QStringLiteral("Copyright"),
+                   [this](HookedWindow &) { forms.unload(QStringLiteral("Copyright")); });
+
+    try {
+        forms.load(QStringLiteral("Copyright"));
+        FAIL() << "a window that is gone was returned";
+    } catch (const tk::Error &error) {
+        EXPECT_EQ(error.number(), tk::ErrUnknownWindow);
+    }
+    EXPECT_EQ(forms.find(QStringLiteral("Copyright")), nullptr);
+    EXPECT_EQ(unloadings[QStringLiteral("Copyright")], 1);
+}
+
+TEST_F(FormsTest, TheFrameCloseCommandUnloadsOnlyThatWindow)
+{
+    registerWindow(QStringLiteral("Fond"));
+    registerWindow(QStringLiteral("Album"));
+    forms.show(QStringLiteral("Fond"));
+    forms.show(QStringLiteral("Album"));
+    QPointer<tk::Window> album = forms.find(QStringLiteral("Album"));
+
+    album->close();
+
+    EXPECT_EQ(forms.find(QStringLiteral("Album")), nullptr);
+    EXPECT_EQ(unloadings[QStringLiteral("Album")], 1);
+    ASSERT_NE(forms.find(QStringLiteral("Fond")), nullptr);
+    EXPECT_TRUE(forms.find(QStringLiteral("Fond"))->isVisible());
+    deletePendingWindows();
+    EXPECT_TRUE(album.isNull());
+}
+
+TEST_F(FormsTest, WindowsStillLoadedGoWithTheRegistry)
+{
+    QPointer<tk::Window> left;
+    {
+        tk::Forms scoped(tk::Services{&dialogs, &screen});
+        scoped.registerWindow(QStringLiteral("Fond"), [](tk::Forms &f) {
+            return std::make_unique<tk::Window>(f, QStringLiteral("Fond"));
+        });
+        left = &scoped.load(QStringLiteral("Fond"));
+    }
+    EXPECT_TRUE(left.isNull());
+}
+
+} // namespace

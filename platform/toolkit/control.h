@@ -40,6 +40,8 @@ public:
     void setWidth(double width);
     void setHeight(double height);
     void setGeometry(double left, double top, double width, double height);
+    // Places the widget again, after its container's units changed.
+    void replace() { placeWidget(); }
 
     // The control's own visibility, whatever its window's.
     bool isVisible() const;

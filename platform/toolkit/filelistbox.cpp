@@ -51,13 +51,22 @@ void FileListBox::setPath(const QString &path)
     if (!QFileInfo(path).isDir())
         throw Error(ErrPathNotFound, QStringLiteral("Le dossier « %1 » est introuvable.").arg(path));
     m_path = path;
-    m_listed = false;
+    folderOrPatternChanged();
 }
 
 void FileListBox::setPattern(const QString &pattern)
 {
     m_pattern = pattern;
-    m_listed = false;
+    folderOrPatternChanged();
+}
+
+void FileListBox::folderOrPatternChanged()
+{
+    // A list on screen shows the change at once; a hidden one waits until it is read.
+    if (m_list->isVisible())
+        refresh();
+    else
+        m_listed = false;
 }
 
 void FileListBox::refresh()

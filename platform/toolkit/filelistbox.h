@@ -11,9 +11,9 @@ class QStringListModel;
 namespace tk {
 
 // A file list box: the files of its folder (Path) that match its pattern (several patterns
-// joined by ";"), in natural order. The folder is read again on refresh(), and after the
-// folder or the pattern changed, when the list is next read or shown: setting both lists the
-// folder once.
+// joined by ";"), in natural order. The folder is read again on refresh() and when the
+// folder or the pattern changes; while the list is hidden that waits until it is next read or
+// shown, so setting both lists the folder once.
 class FileListBox : public Control {
 public:
     FileListBox(Container &container, const QString &name, int index = -1);
@@ -40,6 +40,7 @@ public:
 private:
     class View;
     void ensureListed() const;
+    void folderOrPatternChanged();
 
     QListView *m_list;
     QStringListModel *m_model;

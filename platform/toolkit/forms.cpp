@@ -62,9 +62,17 @@ void Forms::show(const QString &name)
 void Forms::unload(const QString &name)
 {
     Window *window = find(name);
-    if (!window)
+    // A window whose unloading handler unloads it again is already on its way out.
+    if (!window || m_unloading.count(window))
         return;
-    window->unloading();
+    m_unloading.insert(window);
+    try {
+        window->unloading();
+    } catch (...) {
+        m_unloading.erase(window);
+        throw;
+    }
+    m_unloading.erase(window);
     // The handler may have unloaded it already.
     if (find(name) != window)
         return;

@@ -6,6 +6,7 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <set>
 
 namespace tk {
 
@@ -57,6 +58,7 @@ private:
     Services m_services;
     std::map<QString, Factory> m_factories;
     std::map<QString, Window *> m_loaded;
+    std::set<Window *> m_unloading;
     // Lets a deferred check know whether the registry still exists.
     std::shared_ptr<char> m_alive = std::make_shared<char>();
 };

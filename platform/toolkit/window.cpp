@@ -100,6 +100,11 @@ void Window::setScale(double scaleWidth, double scaleHeight, double clientWidthT
 {
     m_twipsPerUnitX = clientWidthTwips / scaleWidth;
     m_twipsPerUnitY = clientHeightTwips / scaleHeight;
+    // Controls already on the window keep their numbers, now in the new units.
+    for (Control *control : m_order) {
+        if (&control->container() == this)
+            control->replace();
+    }
 }
 
 void Window::setMousePointer(int pointer)

@@ -495,12 +495,27 @@ TEST_F(FileListBoxTest, RefreshPicksUpFilesMadeSinceTheListWasRead)
     tk::FileListBox &files = *window().files;
     files.setPattern(QStringLiteral("*.jpg"));
     files.setPath(folder.path());
+    ASSERT_EQ(files.listCount(), 3);
 
     folder.createFiles({"a3.jpg"});
     EXPECT_EQ(files.listCount(), 3) << "the list is read when asked, not watched";
 
     files.refresh();
     EXPECT_EQ(files.entries(), (QStringList{"a2.jpg", "a3.jpg", "a10.jpg", "b.JPG"}));
+}
+
+TEST_F(FileListBoxTest, AListSetWhileHiddenShowsItsFilesWhenShown)
+{
+    TestWindow &w = window();
+    tk::FileListBox &files = *w.files;
+    files.setPath(folder.path());
+    files.setPattern(QStringLiteral("*.jpg"));
+    auto *view = static_cast<QAbstractItemView *>(files.widget());
+
+    w.show();
+
+    EXPECT_EQ(view->model()->rowCount(), 3);
+    EXPECT_EQ(view->model()->index(1, 0).data().toString(), QStringLiteral("a10.jpg"));
 }
 
 TEST_F(FileListBoxTest, AClickOnAnEntryRunsTheHandler)

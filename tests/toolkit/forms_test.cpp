@@ -238,3 +238,15 @@ TEST_F(FormsTest, WindowsStillLoadedGoWithTheRegistry)
 }
 
 } // namespace
+
+TEST_F(FormsTest, AWindowThatUnloadsItselfWhileUnloadingGoesOnce)
+{
+    registerWindow(QStringLiteral("Album"), {},
+                   [this](HookedWindow &window) { forms.unload(window.name()); });
+    forms.load(QStringLiteral("Album"));
+
+    forms.unload(QStringLiteral("Album"));
+
+    EXPECT_EQ(unloadings[QStringLiteral("Album")], 1);
+    EXPECT_EQ(forms.find(QStringLiteral("Album")), nullptr);
+}

@@ -165,6 +165,18 @@ TEST_F(WindowTest, WithoutAScaleUnitsAreTwips)
     EXPECT_EQ(label->widget()->geometry(), QRect(400, 300, 80, 60));
 }
 
+TEST_F(WindowTest, AScaleGivenAfterPlacingMovesTheControlsToTheNewUnits)
+{
+    TestWindow &w = window();
+    tk::Label *label = w.add<tk::Label>(QStringLiteral("Label1"));
+    label->setGeometry(6000, 4500, 1200, 900);
+
+    w.setScale(12000, 9000, 11869, 8879);
+
+    EXPECT_EQ(label->widget()->geometry(), QRect(396, 296, 79, 59));
+    EXPECT_EQ(label->left(), 6000);
+}
+
 TEST_F(WindowTest, ControlsInAFrameAreInTwipsFromTheFrameWhateverTheWindowScale)
 {
     TestWindow &w = window();

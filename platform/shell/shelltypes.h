@@ -77,7 +77,7 @@ constexpr std::uint32_t STRRET_OFFSET = 1; // uOffset: byte offset of a NUL-ende
 constexpr std::uint32_t STRRET_CSTR = 2;   // cStr: NUL-ended name held in the record
 
 struct STRRET {
-    std::uint32_t uType = 0;
+    std::uint32_t uType;
     union {
         char16_t *pOleStr;
         std::uint32_t uOffset;

@@ -57,8 +57,10 @@ std::optional<std::vector<Item>> parse(ConstItemList list)
         return std::nullopt;
     std::vector<Item> items;
     items.reserve(shape.items);
-    for (ConstItemList item = list; itemCount(item) != 0; item += itemCount(item)) {
-        const std::uint16_t count = itemCount(item);
+    // The shape was checked: the counts can be read without asking the allocator again.
+    ConstItemList item = list;
+    for (std::size_t i = 0; i < shape.items; ++i, item += item[0] | (item[1] << 8)) {
+        const std::uint16_t count = static_cast<std::uint16_t>(item[0] | (item[1] << 8));
         if (count < 4 || item[count - 1] != 0 || item[2] == 0 || item[2] > static_cast<std::uint8_t>(Kind::Folder))
             return std::nullopt;
         const auto *name = reinterpret_cast<const char *>(item + 3);
@@ -73,11 +75,15 @@ std::optional<std::vector<Item>> parse(ConstItemList list)
     return items;
 }
 
-std::optional<Location> resolve(const std::vector<Item> &items)
+std::optional<Location> resolve(const Location &start, const std::vector<Item> &items)
 {
-    Location where{Kind::Desktop, desktopPath()};
+    Location where = start;
     for (const Item &item : items) {
         const Kind parent = where.kind;
+        // The desktop's path is looked up only when a folder of the desktop needs it: it costs
+        // a read of the user's folder settings.
+        if (parent == Kind::Desktop && where.path.isEmpty() && item.kind == Kind::Folder)
+            where.path = desktopPath();
         switch (item.kind) {
         case Kind::Computer:
         case Kind::Network:
@@ -103,6 +109,8 @@ std::optional<Location> resolve(const std::vector<Item> &items)
             return std::nullopt;
         }
     }
+    if (where.kind == Kind::Desktop)
+        where.path = desktopPath();
     return where;
 }
 

@@ -33,9 +33,13 @@ struct Location {
 // formed or holds an item this namespace never makes.
 std::optional<std::vector<Item>> parse(ConstItemList list);
 
-// Where a sequence of items from the desktop leads; none when the sequence cannot occur
-// (a drive outside the computer, a folder below the network, a name holding "/" or "..").
-std::optional<Location> resolve(const std::vector<Item> &items);
+// Where a sequence of items leads from `start` (the desktop by default); none when the
+// sequence cannot occur (a drive outside the computer, a folder below the network).
+std::optional<Location> resolve(const Location &start, const std::vector<Item> &items);
+inline std::optional<Location> resolve(const std::vector<Item> &items)
+{
+    return resolve(Location{Kind::Desktop, {}}, items);
+}
 
 // The bytes of one item, count included.
 QByteArray encode(const Item &item);

@@ -177,11 +177,11 @@ public:
         const auto relative = location::parse(list);
         if (!relative || relative->empty())
             return E_INVALIDARG;
-        std::vector<Item> items = m_items;
-        items.insert(items.end(), relative->begin(), relative->end());
-        auto where = location::resolve(items);
+        auto where = location::resolve(m_where, *relative);
         if (!where)
             return E_INVALIDARG;
+        std::vector<Item> items = m_items;
+        items.insert(items.end(), relative->begin(), relative->end());
         folder = std::make_shared<Folder>(std::move(items), std::move(*where));
         return S_OK;
     }
@@ -249,11 +249,10 @@ public:
         const auto relative = location::parse(item);
         if (!relative)
             return E_INVALIDARG;
-        std::vector<Item> items = m_items;
-        items.insert(items.end(), relative->begin(), relative->end());
-        const auto where = location::resolve(items);
+        const auto where = location::resolve(m_where, *relative);
         if (!where)
             return E_INVALIDARG;
+        const QByteArray &ownName = relative->empty() ? lastName() : relative->back().name;
         switch (where->kind) {
         case Kind::Desktop:
             return wideName(QStringLiteral("Bureau"), name);
@@ -265,12 +264,12 @@ public:
         case Kind::Home:
             return holdName(lastComponent(where->path), name);
         case Kind::Drive:
-            return holdName(items.back().name, name);
+            return holdName(ownName, name);
         case Kind::Folder:
             break;
         }
         if (relative->empty())
-            return holdName(items.back().name, name);
+            return holdName(ownName, name);
         // The folder's name is the last item's own bytes: handed as an offset into the item.
         std::uint32_t offset = 0;
         for (ConstItemList next = item; itemCount(next + itemCount(next)) != 0; next += itemCount(next))
@@ -301,9 +300,13 @@ private:
         const auto relative = location::parse(relativeList);
         if (!relative || relative->empty())
             return std::nullopt;
-        std::vector<Item> items = m_items;
-        items.insert(items.end(), relative->begin(), relative->end());
-        return location::resolve(items);
+        return location::resolve(m_where, *relative);
+    }
+
+    const QByteArray &lastName() const
+    {
+        static const QByteArray none;
+        return m_items.empty() ? none : m_items.back().name;
     }
 
     std::vector<Item> m_items;

@@ -1,6 +1,5 @@
 #include "platform/shell/shellfolder.h"
 
-#include "platform/shell/itemlist.h"
 #include "platform/shell/location.h"
 #include "platform/shell/malloc.h"
 #include "platform/shell/naturalorder.h"
@@ -271,11 +270,11 @@ public:
         if (relative->empty())
             return holdName(ownName, name);
         // The folder's name is the last item's own bytes: handed as an offset into the item.
-        std::uint32_t offset = 0;
-        for (ConstItemList next = item; itemCount(next + itemCount(next)) != 0; next += itemCount(next))
-            offset += itemCount(next);
+        std::uint32_t offset = 3; // the count and the kind come before the name
+        for (std::size_t i = 0; i + 1 < relative->size(); ++i)
+            offset += static_cast<std::uint32_t>(location::encode((*relative)[i]).size());
         name.uType = STRRET_OFFSET;
-        name.uOffset = offset + 3;
+        name.uOffset = offset;
         return S_OK;
     }
 

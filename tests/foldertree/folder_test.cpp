@@ -236,6 +236,20 @@ TEST_F(Namespace, DisplayNamesInEveryForm)
         FreeIDL(*owned);
 }
 
+TEST_F(Namespace, NameOfAnItemSeveralLevelsDown)
+{
+    makeFolders(desktop(), {QStringLiteral("année/Noël")});
+    ItemList year = desktopItem(QStringLiteral("année"));
+    std::vector<ItemList> children = items(BindToFolder(GetDesktopFolder(), year));
+    ASSERT_EQ(children.size(), 1u);
+    ItemList both = ConcatIDL(year, children.front(), false, false);
+    EXPECT_EQ(GetDisplayName(GetDesktopFolder(), both, 1), QStringLiteral("Noël"));
+    EXPECT_EQ(GetPathFromIDL(both), desktop() + QStringLiteral("/année/Noël"));
+    EXPECT_EQ(GetDisplayName(GetParentFolder(both, false), children.front(), 1), QStringLiteral("Noël"));
+    for (ItemList *owned : {&year, &children.front(), &both})
+        FreeIDL(*owned);
+}
+
 TEST_F(Namespace, NamesAreNeverCut)
 {
     // 150 two-byte characters: 300 bytes, more than the record holds.

@@ -1,0 +1,205 @@
+#include "platform/shell/location.h"
+
+#include "platform/shell/itemlist.h"
+#include "platform/shell/malloc.h"
+
+#include <QDir>
+#include <QFile>
+#include <QStandardPaths>
+#include <QStorageInfo>
+
+#include <algorithm>
+#include <cstring>
+#include <sys/stat.h>
+
+namespace shell::location {
+
+namespace {
+bool validFolderName(const QByteArray &name)
+{
+    return !name.isEmpty() && name != "." && name != ".." && !name.contains('/');
+}
+
+bool validItem(const Item &item)
+{
+    switch (item.kind) {
+    case Kind::Computer:
+    case Kind::Network:
+    case Kind::Documents:
+    case Kind::Home:
+        return item.name.isEmpty();
+    case Kind::Drive:
+        return item.name.startsWith('/') && !item.name.split('/').contains("..");
+    case Kind::Folder:
+        return validFolderName(item.name);
+    case Kind::Desktop:
+        break;
+    }
+    return false;
+}
+
+QByteArray join(const QByteArray &base, const QByteArray &name)
+{
+    return base.endsWith('/') ? base + name : base + '/' + name;
+}
+
+bool isRemovableMount(const QByteArray &path)
+{
+    return path == "/mnt" || path.startsWith("/mnt/") || path.startsWith("/media/")
+        || path.startsWith("/run/media/");
+}
+} // namespace
+
+std::optional<std::vector<Item>> parse(ConstItemList list)
+{
+    const ListShape shape = shapeOf(list);
+    if (!shape.wellFormed)
+        return std::nullopt;
+    std::vector<Item> items;
+    items.reserve(shape.items);
+    // The shape was checked: the counts can be read without asking the allocator again.
+    ConstItemList item = list;
+    for (std::size_t i = 0; i < shape.items; ++i, item += item[0] | (item[1] << 8)) {
+        const std::uint16_t count = static_cast<std::uint16_t>(item[0] | (item[1] << 8));
+        if (count < 4 || item[count - 1] != 0 || item[2] == 0 || item[2] > static_cast<std::uint8_t>(Kind::Folder))
+            return std::nullopt;
+        const auto *name = reinterpret_cast<const char *>(item + 3);
+        const qsizetype length = count - 4;
+        if (std::memchr(name, 0, static_cast<std::size_t>(length)))
+            return std::nullopt;
+        Item parsed{static_cast<Kind>(item[2]), QByteArray(name, length)};
+        if (!validItem(parsed))
+            return std::nullopt;
+        items.push_back(std::move(parsed));
+    }
+    return items;
+}
+
+std::optional<Location> resolve(const Location &start, const std::vector<Item> &items)
+{
+    Location where = start;
+    for (const Item &item : items) {
+        const Kind parent = where.kind;
+        // The desktop's path is looked up only when a folder of the desktop needs it: it costs
+        // a read of the user's folder settings.
+        if (parent == Kind::Desktop && where.path.isEmpty() && item.kind == Kind::Folder)
+            where.path = desktopPath();
+        switch (item.kind) {
+        case Kind::Computer:
+        case Kind::Network:
+        case Kind::Documents:
+        case Kind::Home:
+            if (parent != Kind::Desktop)
+                return std::nullopt;
+            where = {item.kind, item.kind == Kind::Documents ? documentsPath()
+                                : item.kind == Kind::Home    ? homePath()
+                                                             : QByteArray()};
+            break;
+        case Kind::Drive:
+            if (parent != Kind::Computer)
+                return std::nullopt;
+            where = {Kind::Drive, drivePath(item.name)};
+            break;
+        case Kind::Folder:
+            if (where.path.isEmpty())
+                return std::nullopt;
+            where = {Kind::Folder, join(where.path, item.name)};
+            break;
+        case Kind::Desktop:
+            return std::nullopt;
+        }
+    }
+    if (where.kind == Kind::Desktop)
+        where.path = desktopPath();
+    return where;
+}
+
+QByteArray encode(const Item &item)
+{
+    const auto count = static_cast<std::uint16_t>(item.name.size() + 4);
+    QByteArray bytes;
+    bytes.reserve(count);
+    bytes.append(static_cast<char>(count & 0xFF));
+    bytes.append(static_cast<char>(count >> 8));
+    bytes.append(static_cast<char>(item.kind));
+    bytes.append(item.name);
+    bytes.append('\0');
+    return bytes;
+}
+
+ItemList newList(const QByteArray &items)
+{
+    IMalloc *malloc = nullptr;
+    SHGetMalloc(&malloc);
+    auto *list = static_cast<ItemList>(malloc->Alloc(static_cast<std::size_t>(items.size()) + 2));
+    if (list)
+        std::memcpy(list, items.constData(), static_cast<std::size_t>(items.size()));
+    return list;
+}
+
+QByteArray desktopPath()
+{
+    return QFile::encodeName(QStandardPaths::writableLocation(QStandardPaths::DesktopLocation));
+}
+
+QByteArray documentsPath()
+{
+    return QFile::encodeName(QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation));
+}
+
+QByteArray homePath()
+{
+    return QFile::encodeName(QDir::homePath());
+}
+
+std::vector<QByteArray> drives()
+{
+    std::vector<QByteArray> removable;
+    for (const QStorageInfo &volume : QStorageInfo::mountedVolumes()) {
+        const QByteArray mount = QFile::encodeName(volume.rootPath());
+        if (isRemovableMount(mount))
+            removable.push_back(mount);
+    }
+    std::sort(removable.begin(), removable.end());
+    removable.erase(std::unique(removable.begin(), removable.end()), removable.end());
+    removable.insert(removable.begin(), QByteArray("/"));
+    return removable;
+}
+
+bool isDirectory(const QByteArray &path)
+{
+    struct stat status {};
+    return !path.isEmpty() && ::stat(path.constData(), &status) == 0 && S_ISDIR(status.st_mode);
+}
+
+QByteArray withoutTrailingSeparator(QByteArray path)
+{
+    while (path.size() > 1 && path.endsWith('/'))
+        path.chop(1);
+    return path;
+}
+
+QByteArray drivePath(const QByteArray &mountPoint)
+{
+    return mountPoint.endsWith('/') ? mountPoint : mountPoint + '/';
+}
+
+std::optional<std::vector<Item>> itemsOfPath(const QByteArray &path)
+{
+    if (!path.startsWith('/') || !isDirectory(path))
+        return std::nullopt;
+    const QByteArray clean = QFile::encodeName(QDir::cleanPath(QFile::decodeName(path)));
+    QByteArray drive = "/";
+    for (const QByteArray &mount : drives()) {
+        if (mount.size() > drive.size() && (clean == mount || clean.startsWith(drivePath(mount))))
+            drive = mount;
+    }
+    std::vector<Item> items{{Kind::Computer, {}}, {Kind::Drive, drive}};
+    for (const QByteArray &name : clean.mid(drive.size()).split('/')) {
+        if (!name.isEmpty())
+            items.push_back({Kind::Folder, name});
+    }
+    return items;
+}
+
+} // namespace shell::location

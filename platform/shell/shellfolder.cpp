@@ -1,0 +1,419 @@
+#include "platform/shell/shellfolder.h"
+
+#include "platform/shell/location.h"
+#include "platform/shell/malloc.h"
+#include "platform/shell/naturalorder.h"
+#include "platform/shell/strret.h"
+
+#include <QString>
+
+#include <cstring>
+#include <dirent.h>
+#include <sys/stat.h>
+
+namespace shell {
+
+using location::Item;
+using location::Kind;
+using location::Location;
+
+const GUID IID_IShellFolder = {0x000214E6, 0x0000, 0x0000, {0xC0, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x46}};
+
+namespace {
+
+bool isSubfolder(DIR *directory, const dirent *entry, bool includeHidden)
+{
+    const char *name = entry->d_name;
+    if (std::strcmp(name, ".") == 0 || std::strcmp(name, "..") == 0)
+        return false;
+    if (name[0] == '.' && !includeHidden)
+        return false;
+    if (entry->d_type == DT_DIR)
+        return true;
+    if (entry->d_type != DT_LNK && entry->d_type != DT_UNKNOWN)
+        return false;
+    // A link counts when it leads to a folder; a loop or a dangling link fails to stat.
+    struct stat status {};
+    return ::fstatat(dirfd(directory), name, &status, 0) == 0 && S_ISDIR(status.st_mode);
+}
+
+bool hasSubfolders(const Location &where)
+{
+    switch (where.kind) {
+    case Kind::Desktop:
+    case Kind::Computer:
+        return true; // the computer is on the desktop, and "/" is on the computer
+    case Kind::Network:
+        return false;
+    case Kind::Documents:
+    case Kind::Home:
+    case Kind::Drive:
+    case Kind::Folder:
+        break;
+    }
+    DIR *directory = ::opendir(where.path.constData());
+    if (!directory)
+        return false;
+    bool found = false;
+    while (const dirent *entry = ::readdir(directory)) {
+        if (isSubfolder(directory, entry, true)) {
+            found = true;
+            break;
+        }
+    }
+    ::closedir(directory);
+    return found;
+}
+
+// The rank of an item in its folder's order: the special folders first, in a fixed order.
+int rank(Kind kind)
+{
+    switch (kind) {
+    case Kind::Computer:
+        return 0;
+    case Kind::Documents:
+        return 1;
+    case Kind::Home:
+        return 2;
+    case Kind::Network:
+        return 3;
+    case Kind::Desktop:
+    case Kind::Drive:
+    case Kind::Folder:
+        break;
+    }
+    return 4;
+}
+
+int compareItems(const Item &first, const Item &second)
+{
+    if (rank(first.kind) != rank(second.kind))
+        return rank(first.kind) < rank(second.kind) ? -1 : 1;
+    const int natural = naturalCompare(QString::fromLocal8Bit(first.name), QString::fromLocal8Bit(second.name));
+    if (natural != 0)
+        return natural;
+    // Names that decode alike (invalid bytes) still differ by their bytes.
+    const int bytes = first.name.compare(second.name);
+    return bytes < 0 ? -1 : (bytes > 0 ? 1 : 0);
+}
+
+QByteArray lastComponent(const QByteArray &path)
+{
+    const QByteArray clean = location::withoutTrailingSeparator(path);
+    return clean == "/" ? clean : clean.mid(clean.lastIndexOf('/') + 1);
+}
+
+class Enumerator final : public IEnumIDList {
+public:
+    Enumerator(std::vector<QByteArray> fixedItems, DIR *directory, bool includeHidden)
+        : m_fixed(std::move(fixedItems)), m_directory(directory), m_includeHidden(includeHidden)
+    {
+    }
+    ~Enumerator() override
+    {
+        if (m_directory)
+            ::closedir(m_directory);
+    }
+    Enumerator(const Enumerator &) = delete;
+    Enumerator &operator=(const Enumerator &) = delete;
+
+    HRESULT Next(unsigned long count, ItemList *items, unsigned long *fetched) override
+    {
+        unsigned long given = 0;
+        HRESULT result = S_OK;
+        while (given < count) {
+            const std::optional<QByteArray> item = nextItem();
+            if (!item) {
+                result = S_FALSE;
+                break;
+            }
+            items[given] = location::newList(*item);
+            if (!items[given]) {
+                result = E_OUTOFMEMORY;
+                break;
+            }
+            ++given;
+        }
+        if (fetched)
+            *fetched = given;
+        return result;
+    }
+
+private:
+    std::optional<QByteArray> nextItem()
+    {
+        if (m_nextFixed < m_fixed.size())
+            return m_fixed[m_nextFixed++];
+        // The folder is read as the listing goes: a folder of any size costs one entry at a time.
+        while (m_directory) {
+            const dirent *entry = ::readdir(m_directory);
+            if (!entry) {
+                ::closedir(m_directory);
+                m_directory = nullptr;
+                break;
+            }
+            if (isSubfolder(m_directory, entry, m_includeHidden))
+                return location::encode({Kind::Folder, QByteArray(entry->d_name)});
+        }
+        return std::nullopt;
+    }
+
+    std::vector<QByteArray> m_fixed;
+    std::size_t m_nextFixed = 0;
+    DIR *m_directory;
+    bool m_includeHidden;
+};
+
+class Folder final : public IShellFolder {
+public:
+    Folder(std::vector<Item> items, Location where) : m_items(std::move(items)), m_where(std::move(where)) {}
+
+    HRESULT BindToObject(ConstItemList list, void *, const GUID &iid, std::shared_ptr<IShellFolder> &folder) override
+    {
+        folder.reset();
+        if (iid != IID_IShellFolder)
+            return E_NOINTERFACE;
+        const auto relative = location::parse(list);
+        if (!relative || relative->empty())
+            return E_INVALIDARG;
+        auto where = location::resolve(m_where, *relative);
+        if (!where)
+            return E_INVALIDARG;
+        std::vector<Item> items = m_items;
+        items.insert(items.end(), relative->begin(), relative->end());
+        folder = std::make_shared<Folder>(std::move(items), std::move(*where));
+        return S_OK;
+    }
+
+    HRESULT EnumObjects(WindowHandle, std::uint32_t flags, std::shared_ptr<IEnumIDList> &enumerator) override
+    {
+        enumerator.reset();
+        const bool includeHidden = flags & SHCONTF_INCLUDEHIDDEN;
+        if (!(flags & SHCONTF_FOLDERS)) {
+            enumerator = std::make_shared<Enumerator>(std::vector<QByteArray>(), nullptr, includeHidden);
+            return S_OK;
+        }
+        std::vector<QByteArray> fixed;
+        DIR *directory = nullptr;
+        switch (m_where.kind) {
+        case Kind::Desktop:
+            fixed.push_back(location::encode({Kind::Computer, {}}));
+            if (location::isDirectory(location::documentsPath()))
+                fixed.push_back(location::encode({Kind::Documents, {}}));
+            if (location::isDirectory(location::homePath()))
+                fixed.push_back(location::encode({Kind::Home, {}}));
+            // A desktop without its folder still lists the computer and the user's folders.
+            directory = ::opendir(location::desktopPath().constData());
+            break;
+        case Kind::Computer:
+            for (const QByteArray &drive : location::drives())
+                fixed.push_back(location::encode({Kind::Drive, drive}));
+            break;
+        case Kind::Network:
+            break;
+        case Kind::Documents:
+        case Kind::Home:
+        case Kind::Drive:
+        case Kind::Folder:
+            directory = ::opendir(m_where.path.constData());
+            if (!directory)
+                return E_PATH_NOT_FOUND;
+            break;
+        }
+        enumerator = std::make_shared<Enumerator>(std::move(fixed), directory, includeHidden);
+        return S_OK;
+    }
+
+    HRESULT GetAttributesOf(unsigned count, const ConstItemList *items, std::uint32_t &attributes) override
+    {
+        std::uint32_t common = ~SFGAO_SHARE;
+        for (unsigned i = 0; i < count; ++i) {
+            const auto where = locate(items[i]);
+            if (!where)
+                return E_INVALIDARG;
+            std::uint32_t own = SFGAO_FOLDER;
+            if (!where->path.isEmpty() && where->kind != Kind::Desktop)
+                own |= SFGAO_FILESYSTEM;
+            // Reading the folder is the costly part: done only when asked for.
+            if ((attributes & SFGAO_HASSUBFOLDER) && hasSubfolders(*where))
+                own |= SFGAO_HASSUBFOLDER;
+            common &= own;
+        }
+        attributes &= common;
+        return S_OK;
+    }
+
+    HRESULT GetDisplayNameOf(ConstItemList item, std::uint32_t, STRRET &name) override
+    {
+        const auto relative = location::parse(item);
+        if (!relative)
+            return E_INVALIDARG;
+        const auto where = location::resolve(m_where, *relative);
+        if (!where)
+            return E_INVALIDARG;
+        const QByteArray &ownName = relative->empty() ? lastName() : relative->back().name;
+        switch (where->kind) {
+        case Kind::Desktop:
+            return wideName(QStringLiteral("Bureau"), name);
+        case Kind::Computer:
+            return wideName(QStringLiteral("Poste de travail"), name);
+        case Kind::Network:
+            return wideName(QStringLiteral("Réseau"), name);
+        case Kind::Documents:
+        case Kind::Home:
+            return holdName(lastComponent(where->path), name);
+        case Kind::Drive:
+            return holdName(ownName, name);
+        case Kind::Folder:
+            break;
+        }
+        if (relative->empty())
+            return holdName(ownName, name);
+        // The folder's name is the last item's own bytes: handed as an offset into the item.
+        std::uint32_t offset = 3; // the count and the kind come before the name
+        for (std::size_t i = 0; i + 1 < relative->size(); ++i)
+            offset += static_cast<std::uint32_t>(location::encode((*relative)[i]).size());
+        name.uType = STRRET_OFFSET;
+        name.uOffset = offset;
+        return S_OK;
+    }
+
+    HRESULT CompareIDs(std::intptr_t, ConstItemList first, ConstItemList second) override
+    {
+        const auto left = location::parse(first);
+        const auto right = location::parse(second);
+        if (!left || !right)
+            return E_INVALIDARG;
+        int order = 0;
+        std::size_t i = 0;
+        for (; order == 0 && i < left->size() && i < right->size(); ++i)
+            order = compareItems((*left)[i], (*right)[i]);
+        if (order == 0 && left->size() != right->size())
+            order = left->size() < right->size() ? -1 : 1;
+        return static_cast<HRESULT>(static_cast<std::uint16_t>(static_cast<std::int16_t>(order)));
+    }
+
+private:
+    std::optional<Location> locate(ConstItemList relativeList) const
+    {
+        const auto relative = location::parse(relativeList);
+        if (!relative || relative->empty())
+            return std::nullopt;
+        return location::resolve(m_where, *relative);
+    }
+
+    const QByteArray &lastName() const
+    {
+        static const QByteArray none;
+        return m_items.empty() ? none : m_items.back().name;
+    }
+
+    std::vector<Item> m_items;
+    Location m_where;
+};
+
+int hexDigit(char16_t c)
+{
+    if (c >= u'0' && c <= u'9')
+        return c - u'0';
+    if (c >= u'a' && c <= u'f')
+        return c - u'a' + 10;
+    if (c >= u'A' && c <= u'F')
+        return c - u'A' + 10;
+    return -1;
+}
+
+} // namespace
+
+HRESULT SHGetDesktopFolder(std::shared_ptr<IShellFolder> &folder)
+{
+    static const auto desktop = std::make_shared<Folder>(std::vector<Item>(), Location{Kind::Desktop, {}});
+    folder = desktop;
+    return S_OK;
+}
+
+HRESULT SHGetSpecialFolderLocation(WindowHandle, int folder, ItemList &list)
+{
+    list = nullptr;
+    std::optional<std::vector<Item>> items;
+    switch (folder) {
+    case CSIDL_DESKTOP:
+        items.emplace();
+        break;
+    case CSIDL_DRIVES:
+        items = std::vector<Item>{{Kind::Computer, {}}};
+        break;
+    case CSIDL_NETWORK:
+        items = std::vector<Item>{{Kind::Network, {}}};
+        break;
+    case CSIDL_PERSONAL:
+        if (location::isDirectory(location::documentsPath()))
+            items = std::vector<Item>{{Kind::Documents, {}}};
+        break;
+    case CSIDL_WINDOWS:
+        items = location::itemsOfPath("/usr");
+        break;
+    case CSIDL_SYSTEM:
+        items = location::itemsOfPath("/usr/bin");
+        break;
+    case CSIDL_PROGRAM_FILES:
+        items = location::itemsOfPath("/opt");
+        break;
+    default:
+        return E_INVALIDARG;
+    }
+    if (!items)
+        return E_PATH_NOT_FOUND;
+    QByteArray bytes;
+    for (const Item &item : *items)
+        bytes += location::encode(item);
+    list = location::newList(bytes);
+    return list ? S_OK : E_OUTOFMEMORY;
+}
+
+int SHGetPathFromIDListA(ConstItemList list, char *path)
+{
+    path[0] = '\0';
+    const auto items = location::parse(list);
+    const auto where = items ? location::resolve(*items) : std::nullopt;
+    if (!where || where->path.isEmpty())
+        return 0;
+    if (where->kind == Kind::Desktop && !location::isDirectory(where->path))
+        return 0;
+    if (static_cast<std::size_t>(where->path.size()) + 1 > MAX_PATH)
+        return 0;
+    std::memcpy(path, where->path.constData(), static_cast<std::size_t>(where->path.size()) + 1);
+    return 1;
+}
+
+HRESULT CLSIDFromString(const char16_t *text, GUID &guid)
+{
+    // {XXXXXXXX-XXXX-XXXX-XXXX-XXXXXXXXXXXX}: 38 characters, dashes at fixed places.
+    constexpr int length = 38;
+    for (int i = 0; i < length; ++i) {
+        if (!text[i])
+            return E_INVALIDARG;
+    }
+    if (text[length] || text[0] != u'{' || text[37] != u'}' || text[9] != u'-' || text[14] != u'-'
+        || text[19] != u'-' || text[24] != u'-')
+        return E_INVALIDARG;
+    std::uint8_t bytes[16];
+    int index = 0;
+    for (int i = 1; i < 37; ++i) {
+        if (text[i] == u'-')
+            continue;
+        const int high = hexDigit(text[i]);
+        const int low = hexDigit(text[i + 1]);
+        if (high < 0 || low < 0 || text[i + 1] == u'-')
+            return E_INVALIDARG;
+        bytes[index++] = static_cast<std::uint8_t>(high * 16 + low);
+        ++i;
+    }
+    guid.Data1 = static_cast<std::uint32_t>(bytes[0]) << 24 | bytes[1] << 16 | bytes[2] << 8 | bytes[3];
+    guid.Data2 = static_cast<std::uint16_t>(bytes[4] << 8 | bytes[5]);
+    guid.Data3 = static_cast<std::uint16_t>(bytes[6] << 8 | bytes[7]);
+    std::memcpy(guid.Data4, bytes + 8, 8);
+    return S_OK;
+}
+
+} // namespace shell

@@ -1,0 +1,457 @@
+#include "foldertree/module_folder.h"
+#include "foldertree/module_idl_operations.h"
+#include "foldertree/module_utils.h"
+#include "platform/shell/strret.h"
+
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstring>
+#include <sys/stat.h>
+#include <unistd.h>
+
+using namespace Module_Folder;
+using namespace Module_IDL_Operations;
+
+namespace {
+
+// A user whose home, desktop and documents are temporary folders: HOME points there and no
+// user-dirs file exists, so the desktop is ~/Desktop and the documents ~/Documents.
+class Namespace : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(m_root.isValid());
+        m_home = m_root.filePath(QStringLiteral("Élodie"));
+        QDir().mkpath(m_home + QStringLiteral("/Desktop"));
+        QDir().mkpath(m_home + QStringLiteral("/.config"));
+        qputenv("HOME", QFile::encodeName(m_home));
+        qputenv("XDG_CONFIG_HOME", QFile::encodeName(m_home + QStringLiteral("/.config")));
+        m_liveAtStart = GetMalloc()->liveBlocks();
+    }
+    void TearDown() override { EXPECT_EQ(GetMalloc()->liveBlocks(), m_liveAtStart) << "a list was not released"; }
+
+    QString desktop() const { return m_home + QStringLiteral("/Desktop"); }
+    void makeFolders(const QString &under, const QStringList &names)
+    {
+        for (const QString &name : names)
+            ASSERT_TRUE(QDir().mkpath(under + u'/' + name));
+    }
+    void makeFile(const QString &path)
+    {
+        QFile file(path);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    }
+
+    // The items of `folder`, each released by the caller.
+    static std::vector<ItemList> items(const FolderPtr &folder, std::uint32_t flags = 0xA0)
+    {
+        std::shared_ptr<shell::IEnumIDList> enumerator;
+        std::vector<ItemList> result;
+        if (shell::FAILED(folder->EnumObjects(0, flags, enumerator)))
+            return result;
+        ItemList item = nullptr;
+        unsigned long fetched = 0;
+        while (enumerator->Next(1, &item, &fetched) == shell::S_OK)
+            result.push_back(item);
+        return result;
+    }
+
+    // The names of `folder`'s items in the folder's own order; every item released.
+    static QStringList sortedNames(const FolderPtr &folder)
+    {
+        std::vector<ItemList> found = items(folder);
+        std::sort(found.begin(), found.end(), [&](ItemList a, ItemList b) {
+            return static_cast<std::int16_t>(folder->CompareIDs(0, a, b) & 0xFFFF) < 0;
+        });
+        QStringList names;
+        for (ItemList &item : found) {
+            names << GetDisplayName(folder, item, shell::SHGDN_INFOLDER);
+            FreeIDL(item);
+        }
+        return names;
+    }
+
+    // The folder of the desktop item called `name`, and its absolute list.
+    ItemList desktopItem(const QString &name)
+    {
+        ItemList found = nullptr;
+        for (ItemList item : items(GetDesktopFolder())) {
+            if (!found && GetDisplayName(GetDesktopFolder(), item, 1) == name)
+                found = item;
+            else
+                FreeIDL(item);
+        }
+        return found;
+    }
+
+    QTemporaryDir m_root;
+    QString m_home;
+    std::size_t m_liveAtStart = 0;
+};
+
+TEST_F(Namespace, DesktopListsFoldersHiddenOnesIncludedNoFilesInNaturalOrder)
+{
+    makeFolders(desktop(), {QStringLiteral("img10"), QStringLiteral("img2"), QStringLiteral("Img1"),
+                            QStringLiteral(".cachée"), QStringLiteral("Été 2004"), QStringLiteral("vide")});
+    makeFolders(m_home, {QStringLiteral("Documents")});
+    makeFile(desktop() + QStringLiteral("/photo.jpg"));
+    ASSERT_EQ(::symlink("boucle", QFile::encodeName(desktop() + QStringLiteral("/boucle")).constData()), 0);
+    ASSERT_EQ(::symlink("img2", QFile::encodeName(desktop() + QStringLiteral("/lien")).constData()), 0);
+
+    EXPECT_EQ(sortedNames(GetDesktopFolder()),
+              QStringList({QStringLiteral("Poste de travail"), QStringLiteral("Documents"), QStringLiteral("Élodie"),
+                           QStringLiteral(".cachée"), QStringLiteral("Img1"), QStringLiteral("img2"),
+                           QStringLiteral("img10"), QStringLiteral("lien"), QStringLiteral("vide"),
+                           QStringLiteral("Été 2004")}));
+}
+
+TEST_F(Namespace, WithoutHiddenFlagOrFolderFlag)
+{
+    makeFolders(desktop(), {QStringLiteral(".cachée"), QStringLiteral("a")});
+    std::vector<ItemList> visible = items(GetDesktopFolder(), shell::SHCONTF_FOLDERS);
+    QStringList names;
+    for (ItemList &item : visible) {
+        names << GetDisplayName(GetDesktopFolder(), item, 1);
+        FreeIDL(item);
+    }
+    EXPECT_FALSE(names.contains(QStringLiteral(".cachée")));
+    EXPECT_TRUE(names.contains(QStringLiteral("a")));
+    EXPECT_TRUE(items(GetDesktopFolder(), shell::SHCONTF_NONFOLDERS).empty());
+}
+
+TEST_F(Namespace, ComputerAndDrives)
+{
+    ItemList computer = GetSpecialFolderIDL(0, 17);
+    ASSERT_NE(computer, nullptr);
+    EXPECT_EQ(GetPathFromIDL(computer), QString());
+    FolderPtr folder = BindToFolder(GetDesktopFolder(), computer);
+    ASSERT_NE(folder, GetDesktopFolder());
+
+    std::vector<ItemList> drives = items(folder);
+    ASSERT_FALSE(drives.empty());
+    EXPECT_EQ(GetDisplayName(folder, drives.front(), 1), QStringLiteral("/"));
+    ItemList root = ConcatIDL(computer, drives.front(), false, false);
+    EXPECT_EQ(GetPathFromIDL(root), QStringLiteral("/"));
+    EXPECT_EQ(GetIconIndex(root, shell::SHGFI_SMALLICON), shell::IconDrive);
+
+    // The parent folder of the root drive is the computer, which lists the drives again.
+    FolderPtr parent = GetParentFolder(root, true);
+    std::vector<ItemList> again = items(parent);
+    EXPECT_EQ(again.size(), drives.size());
+
+    for (ItemList &item : again)
+        FreeIDL(item);
+    for (ItemList &item : drives)
+        FreeIDL(item);
+    FreeIDL(root);
+    FreeIDL(computer);
+}
+
+TEST_F(Namespace, SpecialFolders)
+{
+    makeFolders(m_home, {QStringLiteral("Documents")});
+    const struct {
+        int number;
+        QString path; // empty: a list without a path; null: no list
+        bool exists;
+    } rows[] = {
+        {0, desktop(), true},
+        {5, m_home + QStringLiteral("/Documents"), true},
+        {17, QString(), true},
+        {18, QString(), true},
+        {36, QStringLiteral("/usr"), true},
+        {37, QStringLiteral("/usr/bin"), true},
+        {38, QStringLiteral("/opt"), QDir(QStringLiteral("/opt")).exists()},
+        {99, QString(), false},
+    };
+    for (const auto &row : rows) {
+        SCOPED_TRACE(row.number);
+        ItemList list = GetSpecialFolderIDL(0, row.number);
+        EXPECT_EQ(list != nullptr, row.exists);
+        if (list) {
+            EXPECT_EQ(GetPathFromIDL(list), row.path);
+        }
+        FreeIDL(list);
+    }
+
+    // A special folder that does not exist gives no list.
+    ASSERT_TRUE(QDir(m_home + QStringLiteral("/Documents")).removeRecursively());
+    EXPECT_EQ(GetSpecialFolderIDL(0, 5), nullptr);
+}
+
+TEST_F(Namespace, DesktopPathNeedsItsFolder)
+{
+    ItemList desktopList = GetSpecialFolderIDL(0, 0);
+    EXPECT_EQ(GetIDLSize(desktopList), 2);
+    EXPECT_EQ(GetPathFromIDL(desktopList), desktop());
+    EXPECT_EQ(GetDisplayName(GetDesktopFolder(), desktopList, 1), QStringLiteral("Bureau"));
+    ASSERT_TRUE(QDir(desktop()).removeRecursively());
+    EXPECT_EQ(GetPathFromIDL(desktopList), QString());
+    FreeIDL(desktopList);
+}
+
+// Each form of name is really used by some kind of item, and comes back whole.
+TEST_F(Namespace, DisplayNamesInEveryForm)
+{
+    makeFolders(desktop(), {QStringLiteral("Été à Noël")});
+    makeFolders(m_home, {QStringLiteral("Documents")});
+    ItemList computer = GetSpecialFolderIDL(0, 17);
+    ItemList network = GetSpecialFolderIDL(0, 18);
+    ItemList documents = GetSpecialFolderIDL(0, 5);
+    ItemList desktopList = GetSpecialFolderIDL(0, 0);
+    ItemList home = desktopItem(QStringLiteral("Élodie"));
+    ItemList folder = desktopItem(QStringLiteral("Été à Noël"));
+    ASSERT_NE(home, nullptr);
+    ASSERT_NE(folder, nullptr);
+
+    const struct {
+        const char *what;
+        ItemList item;
+        std::uint32_t form;
+        QString name;
+    } rows[] = {
+        {"desktop", desktopList, shell::STRRET_WSTR, QStringLiteral("Bureau")},
+        {"computer", computer, shell::STRRET_WSTR, QStringLiteral("Poste de travail")},
+        {"network", network, shell::STRRET_WSTR, QStringLiteral("Réseau")},
+        {"home", home, shell::STRRET_CSTR, QStringLiteral("Élodie")},
+        {"documents", documents, shell::STRRET_CSTR, QStringLiteral("Documents")},
+        {"folder", folder, shell::STRRET_OFFSET, QStringLiteral("Été à Noël")},
+    };
+    for (const auto &row : rows) {
+        SCOPED_TRACE(row.what);
+        shell::STRRET record;
+        std::memset(&record, 0, sizeof record);
+        ASSERT_EQ(GetDesktopFolder()->GetDisplayNameOf(row.item, 1, record), shell::S_OK);
+        EXPECT_EQ(record.uType, row.form);
+        const std::size_t live = GetMalloc()->liveBlocks();
+        EXPECT_EQ(Module_Utils::StrRetToString(record, row.item), row.name);
+        EXPECT_EQ(GetMalloc()->liveBlocks(), live - (row.form == shell::STRRET_WSTR ? 1 : 0))
+            << "a wide name is released once read";
+    }
+    for (ItemList *owned : {&computer, &network, &documents, &desktopList, &home, &folder})
+        FreeIDL(*owned);
+}
+
+TEST_F(Namespace, NameOfAnItemSeveralLevelsDown)
+{
+    makeFolders(desktop(), {QStringLiteral("année/Noël")});
+    ItemList year = desktopItem(QStringLiteral("année"));
+    std::vector<ItemList> children = items(BindToFolder(GetDesktopFolder(), year));
+    ASSERT_EQ(children.size(), 1u);
+    ItemList both = ConcatIDL(year, children.front(), false, false);
+    EXPECT_EQ(GetDisplayName(GetDesktopFolder(), both, 1), QStringLiteral("Noël"));
+    EXPECT_EQ(GetPathFromIDL(both), desktop() + QStringLiteral("/année/Noël"));
+    EXPECT_EQ(GetDisplayName(GetParentFolder(both, false), children.front(), 1), QStringLiteral("Noël"));
+    for (ItemList *owned : {&year, &children.front(), &both})
+        FreeIDL(*owned);
+}
+
+TEST_F(Namespace, NamesAreNeverCut)
+{
+    // 150 two-byte characters: 300 bytes, more than the record holds.
+    const QString longName = QString(150, QChar(u'é'));
+    shell::STRRET record;
+    ASSERT_EQ(shell::holdName(longName.toUtf8(), record), shell::S_OK);
+    EXPECT_EQ(record.uType, shell::STRRET_WSTR);
+    EXPECT_EQ(Module_Utils::StrRetToString(record, nullptr), longName);
+
+    const QString longest = QString(259, u'a');
+    ASSERT_EQ(shell::holdName(longest.toUtf8(), record), shell::S_OK);
+    EXPECT_EQ(record.uType, shell::STRRET_CSTR);
+    EXPECT_EQ(Module_Utils::StrRetToString(record, nullptr), longest);
+}
+
+TEST_F(Namespace, WideNameWithACharacterTheEncodingLacks)
+{
+    shell::STRRET record;
+    const QString lone = QStringLiteral("a") + QChar(0xD800) + QStringLiteral("b");
+    ASSERT_EQ(shell::wideName(lone, record), shell::S_OK);
+    const QString text = Module_Utils::StrRetToString(record, nullptr);
+    EXPECT_EQ(text.size(), 3);
+    EXPECT_TRUE(text.startsWith(u'a') && text.endsWith(u'b'));
+    EXPECT_NE(text.at(1), QChar(0xD800));
+}
+
+TEST_F(Namespace, HasSubfoldersAndNeverShared)
+{
+    makeFolders(desktop(), {QStringLiteral("parent/enfant"), QStringLiteral("vide"), QStringLiteral("fichiers"),
+                            QStringLiteral("secret/.cache"), QStringLiteral("lien")});
+    makeFile(desktop() + QStringLiteral("/fichiers/photo.jpg"));
+    ASSERT_EQ(::symlink("../parent", QFile::encodeName(desktop() + QStringLiteral("/lien/vers")).constData()), 0);
+    ASSERT_EQ(::symlink("boucle", QFile::encodeName(desktop() + QStringLiteral("/vide/boucle")).constData()), 0);
+    const struct {
+        QString name;
+        bool hasSubfolder;
+    } rows[] = {
+        {QStringLiteral("parent"), true},   {QStringLiteral("vide"), false},
+        {QStringLiteral("fichiers"), false}, {QStringLiteral("secret"), true},
+        {QStringLiteral("lien"), true},      {QStringLiteral("Poste de travail"), true},
+    };
+    for (const auto &row : rows) {
+        SCOPED_TRACE(row.name.toStdString());
+        ItemList item = desktopItem(row.name);
+        ASSERT_NE(item, nullptr);
+        std::uint32_t flags = shell::SFGAO_HASSUBFOLDER | shell::SFGAO_SHARE;
+        shell::ConstItemList items[] = {item};
+        EXPECT_EQ(GetDesktopFolder()->GetAttributesOf(1, items, flags), shell::S_OK);
+        EXPECT_EQ(flags, row.hasSubfolder ? shell::SFGAO_HASSUBFOLDER : 0u);
+        FreeIDL(item);
+    }
+}
+
+TEST_F(Namespace, BindingFailuresGiveTheDesktop)
+{
+    ItemList empty = GetSpecialFolderIDL(0, 0);
+    EXPECT_EQ(BindToFolder(GetDesktopFolder(), empty), GetDesktopFolder());
+    EXPECT_EQ(BindToFolder(GetDesktopFolder(), nullptr), GetDesktopFolder());
+    EXPECT_EQ(GetParentFolder(nullptr, false), nullptr);
+    EXPECT_EQ(GetParentFolder(empty, true), GetDesktopFolder());
+    FreeIDL(empty);
+}
+
+TEST_F(Namespace, AFolderThatCannotBeOpenedListsNothing)
+{
+    makeFile(desktop() + QStringLiteral("/photo.jpg"));
+    // Bound through an item the shell never gave: a name that is a file, not a folder.
+    std::string bytes("\x0D\x00\x06photo.jpg\x00\x00\x00", 15);
+    ItemList item = AllocIDL(static_cast<int>(bytes.size()));
+    std::memcpy(item, bytes.data(), bytes.size());
+    FolderPtr folder = BindToFolder(GetDesktopFolder(), item);
+    EXPECT_NE(folder, GetDesktopFolder());
+    std::shared_ptr<shell::IEnumIDList> enumerator;
+    EXPECT_LT(folder->EnumObjects(0, 0xA0, enumerator), 0);
+    EXPECT_EQ(GetPathFromIDL(item), desktop() + QStringLiteral("/photo.jpg"));
+    FreeIDL(item);
+}
+
+TEST_F(Namespace, ForgedItemsAreRefused)
+{
+    const std::string rows[] = {
+        std::string("\x06\x00\x06..\x00\x00\x00", 8),          // a folder named ".."
+        std::string("\x07\x00\x06" "a/b\x00\x00\x00", 9),      // a name holding a separator
+        std::string("\x06\x00\x05/\x00\x00\x00\x00", 8),       // a drive outside the computer
+        std::string("\x05\x00\x09" "a\x00\x00\x00", 7),        // an unknown kind
+        std::string("\x05\x00\x06" "ab\x00\x00", 6),           // a name without its NUL
+    };
+    for (const std::string &bytes : rows) {
+        ItemList item = AllocIDL(static_cast<int>(bytes.size()));
+        std::memcpy(item, bytes.data(), bytes.size());
+        EXPECT_EQ(BindToFolder(GetDesktopFolder(), item), GetDesktopFolder());
+        EXPECT_EQ(GetDisplayName(GetDesktopFolder(), item, 1), QString());
+        EXPECT_EQ(GetPathFromIDL(item), QString());
+        EXPECT_EQ(GetIconIndex(item, shell::SHGFI_SMALLICON), 0);
+        FreeIDL(item);
+    }
+}
+
+// Walking down a link to its own parent stops: the system refuses the path at last.
+TEST_F(Namespace, ALinkLoopEnds)
+{
+    makeFolders(desktop(), {QStringLiteral("haut")});
+    ASSERT_EQ(::symlink("..", QFile::encodeName(desktop() + QStringLiteral("/haut/encore")).constData()), 0);
+    ItemList absolute = desktopItem(QStringLiteral("haut"));
+    int depth = 0;
+    while (absolute) {
+        FolderPtr folder = BindToFolder(GetDesktopFolder(), absolute);
+        std::vector<ItemList> children = items(folder);
+        ItemList next = nullptr;
+        for (ItemList &child : children) {
+            if (!next)
+                next = ConcatIDL(absolute, child, false, false);
+            FreeIDL(child);
+        }
+        FreeIDL(absolute);
+        absolute = next;
+        ++depth;
+        ASSERT_LT(depth, 40000);
+    }
+    EXPECT_GT(depth, 2);
+}
+
+TEST_F(Namespace, NamesThatAreNotUtf8)
+{
+    const QByteArray raw = QFile::encodeName(desktop()) + "/caf\xe9";
+    ASSERT_EQ(::mkdir(raw.constData(), 0755), 0);
+    ItemList found = nullptr;
+    for (ItemList item : items(GetDesktopFolder())) {
+        if (!found && GetItemSize(item) == 8)
+            found = item;
+        else
+            FreeIDL(item);
+    }
+    ASSERT_NE(found, nullptr);
+    const QString name = GetDisplayName(GetDesktopFolder(), found, 1);
+    EXPECT_TRUE(name.startsWith(QStringLiteral("caf")));
+    EXPECT_EQ(name.size(), 4);
+    ItemList copy = DuplicateIDL(found);
+    EXPECT_EQ(GetDesktopFolder()->CompareIDs(0, found, copy), 0);
+    FreeIDL(copy);
+    FreeIDL(found);
+    ::rmdir(raw.constData()); // a name the temporary folder's own removal cannot spell
+}
+
+TEST_F(Namespace, AHundredThousandSubfolders)
+{
+    const QByteArray many = QFile::encodeName(desktop()) + "/beaucoup";
+    ASSERT_EQ(::mkdir(many.constData(), 0755), 0);
+    for (int i = 0; i < 100000; ++i)
+        ASSERT_EQ(::mkdir((many + '/' + QByteArray::number(i)).constData(), 0755), 0);
+    ItemList item = desktopItem(QStringLiteral("beaucoup"));
+    FolderPtr folder = BindToFolder(GetDesktopFolder(), item);
+    std::shared_ptr<shell::IEnumIDList> enumerator;
+    ASSERT_EQ(folder->EnumObjects(0, 0xA0, enumerator), shell::S_OK);
+    int count = 0;
+    ItemList child = nullptr;
+    while (enumerator->Next(1, &child, nullptr) == shell::S_OK) {
+        ++count;
+        FreeIDL(child);
+    }
+    EXPECT_EQ(count, 100000);
+    FreeIDL(item);
+    // Removed here: the temporary folder's own removal takes minutes over so many entries.
+    for (int i = 0; i < 100000; ++i)
+        ::rmdir((many + '/' + QByteArray::number(i)).constData());
+}
+
+TEST_F(Namespace, Icons)
+{
+    makeFolders(m_home, {QStringLiteral("Documents")});
+    makeFolders(desktop(), {QStringLiteral("photos")});
+    ItemList desktopList = GetSpecialFolderIDL(0, 0);
+    ItemList computer = GetSpecialFolderIDL(0, 17);
+    ItemList network = GetSpecialFolderIDL(0, 18);
+    ItemList documents = GetSpecialFolderIDL(0, 5);
+    ItemList home = desktopItem(QStringLiteral("Élodie"));
+    ItemList photos = desktopItem(QStringLiteral("photos"));
+    const std::uint32_t small = shell::SHGFI_SMALLICON;
+    EXPECT_EQ(GetIconIndex(desktopList, small), shell::IconDesktop);
+    EXPECT_EQ(GetIconIndex(computer, small), shell::IconComputer);
+    EXPECT_EQ(GetIconIndex(network, small), shell::IconNetwork);
+    EXPECT_EQ(GetIconIndex(documents, small), shell::IconDocuments);
+    EXPECT_EQ(GetIconIndex(home, small), shell::IconHome);
+    EXPECT_EQ(GetIconIndex(photos, small), shell::IconFolder);
+    EXPECT_EQ(GetIconIndex(photos, small | shell::SHGFI_OPENICON), shell::IconOpenFolder);
+    EXPECT_EQ(GetIconIndex(QStringLiteral("/"), small), shell::IconDrive);
+    EXPECT_EQ(GetIconIndex(m_home, small), shell::IconHome);
+    EXPECT_EQ(GetIconIndex(desktop() + QStringLiteral("/photos"), small | shell::SHGFI_OPENICON),
+              shell::IconOpenFolder);
+    EXPECT_EQ(GetIconIndex(desktop() + QStringLiteral("/absent"), small), 0);
+
+    shell::ImageList *smallIcons = GetSystemImageList(small);
+    ASSERT_NE(smallIcons, nullptr);
+    EXPECT_EQ(smallIcons, GetSystemImageList(small));
+    EXPECT_NE(smallIcons, GetSystemImageList(0));
+    EXPECT_EQ(smallIcons->iconSize(), QSize(16, 16));
+    ASSERT_EQ(smallIcons->count(), shell::IconCount);
+    for (int i = 0; i < smallIcons->count(); ++i)
+        EXPECT_FALSE(smallIcons->icon(i).pixmap(smallIcons->iconSize()).isNull()) << "icon " << i;
+
+    for (ItemList *owned : {&desktopList, &computer, &network, &documents, &home, &photos})
+        FreeIDL(*owned);
+}
+
+} // namespace

@@ -1,0 +1,96 @@
+#include "platform/shell/malloc.h"
+#include "platform/shell/naturalorder.h"
+#include "platform/shell/shellfolder.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdint>
+
+namespace {
+
+shell::IMalloc *allocator()
+{
+    shell::IMalloc *malloc = nullptr;
+    shell::SHGetMalloc(&malloc);
+    return malloc;
+}
+
+TEST(Allocator, BlocksAreZeroFilledCountedAndBounded)
+{
+    shell::IMalloc *malloc = allocator();
+    const std::size_t live = malloc->liveBlocks();
+    auto *block = static_cast<std::uint8_t *>(malloc->Alloc(64));
+    ASSERT_NE(block, nullptr);
+    EXPECT_TRUE(std::all_of(block, block + 64, [](std::uint8_t byte) { return byte == 0; }));
+    EXPECT_EQ(malloc->liveBlocks(), live + 1);
+    EXPECT_EQ(malloc->available(block), 64u);
+    EXPECT_EQ(malloc->available(block + 60), 4u);
+    EXPECT_EQ(malloc->available(block + 64), 0u);
+
+    std::uint8_t foreign[8] = {};
+    EXPECT_EQ(malloc->available(foreign), 0u);
+    EXPECT_THROW(malloc->Free(foreign), shell::AllocatorError);
+    EXPECT_THROW(malloc->Free(block + 1), shell::AllocatorError);
+    shell::CoTaskMemFree(foreign); // left alone, not handed to the C library
+
+    malloc->Free(block);
+    EXPECT_EQ(malloc->liveBlocks(), live);
+    EXPECT_EQ(malloc->available(block), 0u);
+    EXPECT_THROW(malloc->Free(block), shell::AllocatorError) << "a second release is refused";
+    malloc->Free(nullptr);
+
+    void *wide = malloc->Alloc(8);
+    shell::CoTaskMemFree(wide);
+    EXPECT_EQ(malloc->liveBlocks(), live);
+}
+
+TEST(NaturalOrder, Pairs)
+{
+    const struct {
+        const char *left;
+        const char *right;
+        int order;
+    } rows[] = {
+        {"img2", "img10", -1},
+        {"Img1", "img2", -1},
+        {"abc", "ABC", 1},          // same folded, exact spelling decides
+        {"a01", "a1", 1},           // fewer leading zeros first
+        {"a1b", "a01a", 1},         // the leading zeros count only when all else is equal
+        {"x99999999999999999999", "x100000000000000000000", -1}, // no overflow
+        {"a", "a", 0},
+        {"a", "ab", -1},
+        {"zèbre", "Zoé", 1},        // code-point order, whatever the locale
+        {"", "a", -1},
+    };
+    for (const auto &row : rows) {
+        const QString left = QString::fromUtf8(row.left);
+        const QString right = QString::fromUtf8(row.right);
+        EXPECT_EQ(shell::naturalCompare(left, right), row.order) << row.left << " / " << row.right;
+        EXPECT_EQ(shell::naturalCompare(right, left), -row.order) << row.right << " / " << row.left;
+    }
+}
+
+TEST(Identifiers, CLSIDFromString)
+{
+    shell::GUID iid;
+    ASSERT_EQ(shell::CLSIDFromString(u"{000214E6-0000-0000-C000-000000000046}", iid), shell::S_OK);
+    EXPECT_EQ(iid, shell::IID_IShellFolder);
+    ASSERT_EQ(shell::CLSIDFromString(u"{000214e6-0000-0000-c000-000000000046}", iid), shell::S_OK);
+    EXPECT_EQ(iid, shell::IID_IShellFolder);
+    for (const char16_t *bad : {u"", u"{000214E6-0000-0000-C000-00000000004}", u"{000214E6-0000-0000-C000-0000000000467}",
+                                u"000214E6-0000-0000-C000-000000000046", u"{000214G6-0000-0000-C000-000000000046}",
+                                u"{000214E6+0000-0000-C000-000000000046}"})
+        EXPECT_LT(shell::CLSIDFromString(bad, iid), 0);
+
+    std::shared_ptr<shell::IShellFolder> desktop;
+    std::shared_ptr<shell::IShellFolder> folder;
+    shell::SHGetDesktopFolder(desktop);
+    shell::ItemList computer = nullptr;
+    ASSERT_EQ(shell::SHGetSpecialFolderLocation(0, shell::CSIDL_DRIVES, computer), shell::S_OK);
+    EXPECT_EQ(desktop->BindToObject(computer, nullptr, shell::GUID{}, folder), shell::E_NOINTERFACE);
+    EXPECT_EQ(desktop->BindToObject(computer, nullptr, shell::IID_IShellFolder, folder), shell::S_OK);
+    allocator()->Free(computer);
+}
+
+} // namespace

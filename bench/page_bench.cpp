@@ -5,6 +5,7 @@
 // The photos and the large folder are made on the first run in the temporary folder
 // (album-picture-bench) and reused by later runs. Times are wall-clock; the CPU column is the
 // processor time of the whole process (every thread), which a busy machine does not inflate.
+#include "bench/benchfiles.h"
 #include "platform/toolkit/filelistbox.h"
 #include "platform/toolkit/filelisting.h"
 #include "platform/toolkit/forms.h"
@@ -14,6 +15,7 @@
 #include "platform/toolkit/qtservices.h"
 #include "platform/toolkit/scriptedservices.h"
 #include "program/album/album.h"
+#include "program/album/creation.h"
 #include "program/album/pages.h"
 #include "program/shared/donnees.h"
 #include "program/shared/fichiers.h"
@@ -25,103 +27,12 @@
 #include <QFileInfo>
 #include <QImage>
 #include <QImageReader>
-#include <QImageWriter>
 #include <QTemporaryDir>
 #include <QThreadPool>
 #include <QtConcurrent/QtConcurrentMap>
 #include <benchmark/benchmark.h>
 
-#include <cmath>
-
 namespace {
-
-const QSize photoSize(6000, 4000);
-constexpr int pageSize = 36;
-constexpr int listedFiles = 100000;
-// The pattern of the file type "Tous les fichiers images".
-const QString allPictures = QStringLiteral("*.bmp;*.cur;*.ico;*.jpg;*.gif;*.wmf;*.dib");
-
-QString benchFolder()
-{
-    return QDir::temp().filePath("album-picture-bench");
-}
-
-// Smooth colour fields with per-pixel noise: JPEG compresses it about as well as a photo.
-QImage photoLike(int seed)
-{
-    QImage image(photoSize, QImage::Format_RGB32);
-    quint32 state = 2463534242u + quint32(seed) * 7919u;
-    for (int y = 0; y < image.height(); ++y) {
-        auto *line = reinterpret_cast<QRgb *>(image.scanLine(y));
-        for (int x = 0; x < image.width(); ++x) {
-            state ^= state << 13;
-            state ^= state >> 17;
-            state ^= state << 5;
-            const int noise = int(state % 25) - 12;
-            const int r = int(128 + 100 * std::sin((x + seed * 300) / 700.0)) + noise;
-            const int g = int(128 + 100 * std::cos((y + seed * 200) / 500.0)) + noise;
-            const int b = int(128 + 60 * std::sin((x + y) / 900.0)) + noise;
-            line[x] = qRgb(qBound(0, r, 255), qBound(0, g, 255), qBound(0, b, 255));
-        }
-    }
-    return image;
-}
-
-QString photoFolder()
-{
-    static const QString path = [] {
-        const QDir folder(benchFolder() + "/photos");
-        folder.mkpath(".");
-        for (int i = 0; i < pageSize; ++i) {
-            const QString photo = folder.filePath(QString("photo%1.jpg").arg(i + 1));
-            if (!QFileInfo(photo).isFile() || QImageReader(photo).size() != photoSize) {
-                QImageWriter writer(photo, "JPEG");
-                writer.setQuality(90);
-                if (!writer.write(photoLike(i)))
-                    qFatal("cannot write %s", qPrintable(photo));
-            }
-        }
-        return folder.path();
-    }();
-    return path;
-}
-
-// The photos in the album's order.
-const QStringList &photos()
-{
-    static const QStringList paths = [] {
-        QStringList made;
-        for (const QString &name : tk::listFiles(photoFolder(), allPictures))
-            made << QDir(photoFolder()).filePath(name);
-        if (made.size() != pageSize)
-            qFatal("the photo folder holds other pictures");
-        return made;
-    }();
-    return paths;
-}
-
-QString largeFolder()
-{
-    static const QString path = [] {
-        const QDir folder(benchFolder() + "/listing");
-        folder.mkpath(".");
-        const QString done = folder.filePath(".complete");
-        if (!QFileInfo::exists(done)) {
-            // Mostly pictures, some other files, as a camera folder holds.
-            for (int i = 0; i < listedFiles; ++i) {
-                const QString name = i % 10 == 0 ? QString("notes%1.txt").arg(i) : QString("IMG_%1.jpg").arg(i);
-                QFile file(folder.filePath(name));
-                if (!file.open(QIODevice::WriteOnly))
-                    qFatal("cannot write %s", qPrintable(file.fileName()));
-            }
-            QFile(done).open(QIODevice::WriteOnly);
-        }
-        return folder.path();
-    }();
-    return path;
-}
-
-constexpr int listedPictures = listedFiles - listedFiles / 10;
 
 // An album window opened on the photo folder as album creation opens it: shared values set,
 // page counters at "0" in a state folder of its own, File1 given the folder and the pattern.
@@ -131,9 +42,9 @@ public:
     {
         qputenv("XDG_STATE_HOME", m_etat.path().toUtf8());
         Donnees::reinitialiser();
-        Donnees::NomRepertoire = photoFolder();
-        Donnees::NombreImages = pageSize;
-        Donnees::NombrePages = Pages::nombrePages(pageSize);
+        Donnees::NomRepertoire = benchfiles::photoFolder();
+        Donnees::NombreImages = benchfiles::PageSize;
+        Donnees::NombrePages = Pages::nombrePages(benchfiles::PageSize);
         Fichiers::reinitialiserCompteurs();
         m_forms.registerWindow<Album>(QStringLiteral("Album"));
     }
@@ -146,8 +57,8 @@ public:
     Album &charger()
     {
         Album &album = m_forms.load<Album>(QStringLiteral("Album"));
-        album.File1->setPath(photoFolder());
-        album.File1->setPattern(allPictures);
+        album.File1->setPath(benchfiles::photoFolder());
+        album.File1->setPattern(MotifTousLesFichiersImages);
         album.num_p->setCaption(QString::number(Donnees::NombrePages));
         return album;
     }
@@ -165,7 +76,7 @@ private:
 
 void checkPage(benchmark::State &state, const Album &album)
 {
-    for (int k = 0; k < pageSize; ++k) {
+    for (int k = 0; k < benchfiles::PageSize; ++k) {
         if (album.Image2(k).picture().isNull()) {
             state.SkipWithError("a cell has no picture");
             return;
@@ -188,7 +99,7 @@ void PageAffiche(benchmark::State &state)
     checkPage(state, album);
     const QSize cell = album.Image2(0).shownPixels();
     state.counters["cell_px"] = cell.width();
-    state.SetItemsProcessed(state.iterations() * pageSize);
+    state.SetItemsProcessed(state.iterations() * benchfiles::PageSize);
 }
 
 // Album creation's share of the album window: loading the window, giving File1 its folder and
@@ -204,7 +115,7 @@ void PageTravail(benchmark::State &state)
         ouvert.decharger();
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     }
-    state.SetItemsProcessed(state.iterations() * pageSize);
+    state.SetItemsProcessed(state.iterations() * benchfiles::PageSize);
 }
 
 // What the page display does beneath the widgets: the 36 pictures decoded at the cells' size.
@@ -213,12 +124,12 @@ void PictureLoadAll(benchmark::State &state)
     AlbumOuvert ouvert;
     const QSize cell = ouvert.charger().Image2(0).shownPixels();
     for (auto _ : state) {
-        const std::vector<tk::Picture> pictures = tk::Picture::loadAll(photos(), cell);
+        const std::vector<tk::Picture> pictures = tk::Picture::loadAll(benchfiles::photos(), cell);
         if (pictures.back().isNull())
             state.SkipWithError("a photo was not decoded");
         benchmark::DoNotOptimize(pictures);
     }
-    state.SetItemsProcessed(state.iterations() * pageSize);
+    state.SetItemsProcessed(state.iterations() * benchfiles::PageSize);
 }
 
 // The 36 photos decoded by QImageReader on a pool of two threads, at `scaledSize` (in full
@@ -229,7 +140,7 @@ void decodeTwoThreads(benchmark::State &state, const QSize &scaledSize)
     pool.setMaxThreadCount(2);
     for (auto _ : state) {
         QAtomicInt failed = 0;
-        QtConcurrent::blockingMap(&pool, photos(), [&](const QString &path) {
+        QtConcurrent::blockingMap(&pool, benchfiles::photos(), [&](const QString &path) {
             QImageReader reader(path);
             if (scaledSize.isValid())
                 reader.setScaledSize(scaledSize);
@@ -241,7 +152,7 @@ void decodeTwoThreads(benchmark::State &state, const QSize &scaledSize)
         if (failed.loadRelaxed())
             state.SkipWithError("a photo was not decoded");
     }
-    state.SetItemsProcessed(state.iterations() * pageSize);
+    state.SetItemsProcessed(state.iterations() * benchfiles::PageSize);
 }
 
 void FullDecodeTwoThreads(benchmark::State &state)
@@ -251,12 +162,12 @@ void FullDecodeTwoThreads(benchmark::State &state)
 
 void ScaledDecodeTwoThreads(benchmark::State &state)
 {
-    decodeTwoThreads(state, photoSize / 8);
+    decodeTwoThreads(state, benchfiles::PhotoSize / 8);
 }
 
 void checkListed(benchmark::State &state, qsizetype listed)
 {
-    if (listed != listedPictures)
+    if (listed != benchfiles::ListedPictures)
         state.SkipWithError("unexpected number of files listed");
 }
 
@@ -265,13 +176,13 @@ void FileListPathAndPattern(benchmark::State &state)
 {
     AlbumOuvert ouvert;
     tk::FileListBox &liste = *ouvert.charger().File1;
-    const QString folder = largeFolder();
+    const QString folder = benchfiles::largeFolder();
     for (auto _ : state) {
         liste.setPath(folder);
-        liste.setPattern(allPictures);
+        liste.setPattern(MotifTousLesFichiersImages);
         checkListed(state, liste.listCount());
     }
-    state.SetItemsProcessed(state.iterations() * listedFiles);
+    state.SetItemsProcessed(state.iterations() * benchfiles::ListedFiles);
 }
 
 // One reading of the list: the folder listed once and the list's model filled.
@@ -279,24 +190,24 @@ void FileListRefresh(benchmark::State &state)
 {
     AlbumOuvert ouvert;
     tk::FileListBox &liste = *ouvert.charger().File1;
-    liste.setPath(largeFolder());
-    liste.setPattern(allPictures);
+    liste.setPath(benchfiles::largeFolder());
+    liste.setPattern(MotifTousLesFichiersImages);
     for (auto _ : state) {
         liste.refresh();
         checkListed(state, liste.listCount());
     }
-    state.SetItemsProcessed(state.iterations() * listedFiles);
+    state.SetItemsProcessed(state.iterations() * benchfiles::ListedFiles);
 }
 
 void ListFiles(benchmark::State &state)
 {
-    const QString folder = largeFolder();
+    const QString folder = benchfiles::largeFolder();
     for (auto _ : state) {
-        const QStringList names = tk::listFiles(folder, allPictures);
+        const QStringList names = tk::listFiles(folder, MotifTousLesFichiersImages);
         checkListed(state, names.size());
         benchmark::DoNotOptimize(names);
     }
-    state.SetItemsProcessed(state.iterations() * listedFiles);
+    state.SetItemsProcessed(state.iterations() * benchfiles::ListedFiles);
 }
 
 BENCHMARK(PageAffiche)->Unit(benchmark::kMillisecond)->UseRealTime()->MeasureProcessCPUTime();

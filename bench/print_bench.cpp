@@ -6,10 +6,10 @@
 //   build-release/bench/print_bench --benchmark_filter=PrintPage
 //   build-release/bench/print_bench --benchmark_filter=ScaledDecode
 //
-// Run each benchmark in its own process: peak_rss_MB is the process's peak resident memory
-// (the photos are made by a child process, so their making does not count). cpu_s is the
+// Run each benchmark in its own process: peak_rss_MB is the process's peak resident memory. cpu_s is the
 // processor time of all threads per iteration, which a busy machine does not inflate.
 
+#include "bench/benchfiles.h"
 #include "platform/printer/printdialog.h"
 #include "platform/printer/qtprinter.h"
 #include "program/printing/travailimpression.h"
@@ -18,7 +18,6 @@
 #include <QFile>
 #include <QImage>
 #include <QImageReader>
-#include <QRandomGenerator>
 #include <QTemporaryDir>
 #include <QThreadPool>
 #include <QtConcurrent/QtConcurrentMap>
@@ -29,43 +28,20 @@
 
 namespace {
 
-const QTemporaryDir *photoDir = nullptr;
+const QTemporaryDir *outputDir = nullptr;
 QStringList photos;
 
-QString photoPath(int i)
-{
-    return photoDir->filePath(QStringLiteral("photo%1.jpg").arg(i, 2, 10, QLatin1Char('0')));
-}
-
-// A photo-like picture (gradients and noise, so that JPEG has real work) written once and
-// copied under 36 names.
-void writePhotos()
-{
-    QImage image(6000, 4000, QImage::Format_RGB32);
-    QRandomGenerator random(42);
-    for (int y = 0; y < image.height(); ++y) {
-        auto *line = reinterpret_cast<QRgb *>(image.scanLine(y));
-        for (int x = 0; x < image.width(); ++x) {
-            const int noise = int(random.bounded(32));
-            line[x] = qRgb((x / 24 + noise) & 0xff, (y / 16 + noise) & 0xff, ((x + y) / 40 + noise) & 0xff);
-        }
-    }
-    image.save(photoPath(0), "JPEG", 90);
-    for (int i = 1; i < 36; ++i)
-        QFile::copy(photoPath(0), photoPath(i));
-}
-
-// The photos are written by a child process, before any thread is started.
+// The photos are made (on the first run) by a child process, before any thread is started,
+// so that their making does not count in this process's peak memory.
 void makePhotos()
 {
     const pid_t child = fork();
     if (child == 0) {
-        writePhotos();
+        benchfiles::photos();
         _exit(0);
     }
     waitpid(child, nullptr, 0);
-    for (int i = 0; i < 36; ++i)
-        photos << photoPath(i);
+    photos = benchfiles::photos();
 }
 
 double processorSeconds()
@@ -92,19 +68,19 @@ void PrintPage(benchmark::State &state)
     for (int i = 0; i < 36; ++i)
         page.cellules[i] = CelluleImprimee{shown[i], 1079.798, 1079.392, QStringLiteral("photo%1.jpg").arg(i)};
     page.voirRep = 1;
-    page.nomRep = photoDir->path();
+    page.nomRep = benchfiles::photoFolder();
 
     printer::QtPrinter printer;
     printer.qprinter().setOutputFormat(QPrinter::PdfFormat);
     printer.qprinter().setResolution(600);
-    printer.qprinter().setOutputFileName(photoDir->filePath(QStringLiteral("page.pdf")));
+    printer.qprinter().setOutputFileName(outputDir->filePath(QStringLiteral("page.pdf")));
     const double processorAtStart = processorSeconds();
     for (auto _ : state) {
         auto dialog = printer::ScriptedPrintDialog::confirming(1);
         printer.startPrint();
         ImprimerPage(printer, dialog, page);
     }
-    state.counters["pdf_MB"] = double(QFile(photoDir->filePath(QStringLiteral("page.pdf"))).size()) / (1024 * 1024);
+    state.counters["pdf_MB"] = double(QFile(outputDir->filePath(QStringLiteral("page.pdf"))).size()) / (1024 * 1024);
     report(state, processorAtStart);
 }
 BENCHMARK(PrintPage)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(5);
@@ -133,7 +109,7 @@ int main(int argc, char **argv)
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
     const QTemporaryDir dir;
-    photoDir = &dir;
+    outputDir = &dir;
     makePhotos();
     QApplication app(argc, argv);
     benchmark::Initialize(&argc, argv);

@@ -1,9 +1,9 @@
 #include "platform/printer/printer.h"
 
+#include "platform/toolkit/appearance.h"
 #include "platform/toolkit/error.h"
 #include "platform/toolkit/picture.h"
 
-#include <QHash>
 
 namespace printer {
 
@@ -17,12 +17,7 @@ void Printer::requirePicture(const tk::Picture &picture)
 
 QFont printerFont(const QString &family, double points)
 {
-    static const QHash<QString, QString> installed = {
-        {QStringLiteral("Times New Roman"), QStringLiteral("Liberation Serif")},
-        {QStringLiteral("Arial"), QStringLiteral("Liberation Sans")},
-        {QStringLiteral("MS Sans Serif"), QStringLiteral("DejaVu Sans")},
-    };
-    QFont font(installed.value(family, family));
+    QFont font(tk::fontFamily(family));
     font.setPointSizeF(points);
     return font;
 }

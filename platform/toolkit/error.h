@@ -9,6 +9,8 @@ namespace tk {
 // Error numbers the program tells apart; the values are those its callers test for.
 enum ErrorNumber : int {
     ErrInvalidCall = 5,
+    ErrOverflow = 6,
+    ErrSubscriptOutOfRange = 9,
     ErrFileNotFound = 53,
     ErrFileAccess = 75,
     ErrPathNotFound = 76,

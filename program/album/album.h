@@ -2,6 +2,7 @@
 
 #include "platform/toolkit/controlarray.h"
 #include "platform/toolkit/window.h"
+#include "program/shared/fichiers.h"
 
 namespace tk {
 class CheckBox;
@@ -81,6 +82,8 @@ private:
 
     bool EnregistrerAlbum();
     void lirePageCourante();
+    // Writes PageCourante to both counter files, `premierFichier` first, and shows that page.
+    void allerALaPageCourante(Fichiers::Sens premierFichier);
     void montrerErreur(const QString &message);
 
     // While set, page displays fill captions only: Travail steps through the pages before

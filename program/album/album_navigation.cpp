@@ -14,17 +14,7 @@ void Album::Precedent_Click()
 {
     PageCourante = Fichiers::lireCompteur(Fichiers::Sens::Precedent).value_or(PageCourante);
     PageCourante = std::clamp(PageCourante - 1, 0, std::max(0, NombrePages - 1));
-    try {
-        Fichiers::ecrireCompteurs(PageCourante, Fichiers::Sens::Precedent);
-    } catch (const tk::Error &erreur) {
-        // The page shown is read back from the files: without them the move cannot happen.
-        montrerErreur(erreur.description());
-        return;
-    }
-    PageAffichee = PageCourante;
-    Affiche();
-    Check1_Click();
-    VoirRep_Click();
+    allerALaPageCourante(Fichiers::Sens::Precedent);
 }
 
 void Album::Suivant_Click()
@@ -34,9 +24,15 @@ void Album::Suivant_Click()
         PageCourante = std::max(0, NombrePages - 1);
     else
         PageCourante = std::max(0, PageCourante + 1);
+    allerALaPageCourante(Fichiers::Sens::Suivant);
+}
+
+void Album::allerALaPageCourante(Fichiers::Sens premierFichier)
+{
     try {
-        Fichiers::ecrireCompteurs(PageCourante, Fichiers::Sens::Suivant);
+        Fichiers::ecrireCompteurs(PageCourante, premierFichier);
     } catch (const tk::Error &erreur) {
+        // The page shown is read back from the files: without them the move cannot happen.
         montrerErreur(erreur.description());
         return;
     }

@@ -2,6 +2,7 @@
 
 #include "platform/toolkit/control.h"
 #include "platform/toolkit/error.h"
+#include "platform/toolkit/wholenumber.h"
 #include "platform/toolkit/services.h"
 #include "platform/toolkit/window.h"
 
@@ -15,8 +16,6 @@ namespace FormZoomed {
 
 namespace {
 
-constexpr int ErrDepassement = 6;
-constexpr int ErrIndiceHorsLimites = 9;
 
 struct Etat {
     // Parallel arrays indexed by a control's place in its window's collection. They only
@@ -55,14 +54,13 @@ constexpr Propriete Extremites[] = {
     {"Y1", &Etat::Haut}, {"X1", &Etat::Gauche}, {"Y2", &Etat::Hauteur}, {"X2", &Etat::Largeur},
 };
 
-// Nearest whole number, halves to even (the default rounding mode, which the program never
-// changes); a value that does not fit 32 bits fails as an overflow.
+// Nearest whole number, halves to even; a value that does not fit 32 bits fails as an overflow.
 qint32 entier(double valeur)
 {
-    const double arrondi = std::nearbyint(valeur);
-    if (!(arrondi >= std::numeric_limits<qint32>::min() && arrondi <= std::numeric_limits<qint32>::max()))
-        throw tk::Error(ErrDepassement, QStringLiteral("Dépassement de capacité"));
-    return static_cast<qint32>(arrondi);
+    const std::optional<int> arrondi = tk::wholeNumber(valeur);
+    if (!arrondi)
+        throw tk::Error(tk::ErrOverflow, QStringLiteral("Dépassement de capacité"));
+    return *arrondi;
 }
 
 // A recorded entry; reaching past the recording (a window scaled without being recorded
@@ -71,7 +69,7 @@ qint32 &entree(Tableau tableau, qint16 indice)
 {
     std::vector<qint32> &valeurs = etat.*tableau;
     if (indice < 0 || std::size_t(indice) >= valeurs.size())
-        throw tk::Error(ErrIndiceHorsLimites, QStringLiteral("L'indice n'appartient pas à la sélection"));
+        throw tk::Error(tk::ErrSubscriptOutOfRange, QStringLiteral("L'indice n'appartient pas à la sélection"));
     return valeurs[std::size_t(indice)];
 }
 

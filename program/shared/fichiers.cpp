@@ -1,6 +1,7 @@
 #include "program/shared/fichiers.h"
 
 #include "platform/toolkit/error.h"
+#include "platform/toolkit/wholenumber.h"
 
 #include <QDir>
 #include <QFile>
@@ -125,16 +126,10 @@ private:
     QFile &m_fichier;
 };
 
-// Rounded to the nearest whole number, halves to even (the default rounding mode, which the
-// program never changes); nothing when it does not fit an int.
+// Rounded to the nearest whole number, halves to even; nothing when it does not fit an int.
 std::optional<int> entier(std::optional<double> valeur)
 {
-    if (!valeur)
-        return std::nullopt;
-    const double arrondi = std::nearbyint(*valeur);
-    if (arrondi < std::numeric_limits<int>::min() || arrondi > std::numeric_limits<int>::max())
-        return std::nullopt;
-    return static_cast<int>(arrondi);
+    return valeur ? tk::wholeNumber(*valeur) : std::nullopt;
 }
 
 // The first line, ended by CR LF, LF, CR or the end of the file; nothing when reading fails.

@@ -1,6 +1,6 @@
 #include "platform/shell/malloc.h"
-#include "platform/shell/naturalorder.h"
 #include "platform/shell/shellfolder.h"
+#include "platform/toolkit/naturalorder.h"
 
 #include <gtest/gtest.h>
 
@@ -45,6 +45,7 @@ TEST(Allocator, BlocksAreZeroFilledCountedAndBounded)
     EXPECT_EQ(malloc->liveBlocks(), live);
 }
 
+// The order folders are listed in.
 TEST(NaturalOrder, Pairs)
 {
     const struct {
@@ -66,8 +67,9 @@ TEST(NaturalOrder, Pairs)
     for (const auto &row : rows) {
         const QString left = QString::fromUtf8(row.left);
         const QString right = QString::fromUtf8(row.right);
-        EXPECT_EQ(shell::naturalCompare(left, right), row.order) << row.left << " / " << row.right;
-        EXPECT_EQ(shell::naturalCompare(right, left), -row.order) << row.right << " / " << row.left;
+        const auto sign = [](int v) { return (v > 0) - (v < 0); };
+        EXPECT_EQ(sign(tk::naturalCompare(left, right)), row.order) << row.left << " / " << row.right;
+        EXPECT_EQ(sign(tk::naturalCompare(right, left)), -row.order) << row.right << " / " << row.left;
     }
 }
 

@@ -1,0 +1,86 @@
+#include "bench/benchfiles.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QImageReader>
+#include <QImageWriter>
+
+#include <cmath>
+
+namespace benchfiles {
+
+namespace {
+
+QString benchFolder()
+{
+    return QDir::temp().filePath(QStringLiteral("album-picture-bench"));
+}
+
+} // namespace
+
+QImage photoLike(int seed)
+{
+    QImage image(PhotoSize, QImage::Format_RGB32);
+    quint32 state = 2463534242u + quint32(seed) * 7919u;
+    for (int y = 0; y < image.height(); ++y) {
+        auto *line = reinterpret_cast<QRgb *>(image.scanLine(y));
+        for (int x = 0; x < image.width(); ++x) {
+            state ^= state << 13;
+            state ^= state >> 17;
+            state ^= state << 5;
+            const int noise = int(state % 25) - 12;
+            const int r = int(128 + 100 * std::sin((x + seed * 300) / 700.0)) + noise;
+            const int g = int(128 + 100 * std::cos((y + seed * 200) / 500.0)) + noise;
+            const int b = int(128 + 60 * std::sin((x + y) / 900.0)) + noise;
+            line[x] = qRgb(qBound(0, r, 255), qBound(0, g, 255), qBound(0, b, 255));
+        }
+    }
+    return image;
+}
+
+QString photoFolder()
+{
+    return benchFolder() + QStringLiteral("/photos");
+}
+
+const QStringList &photos()
+{
+    static const QStringList made = [] {
+    const QDir folder(photoFolder());
+    folder.mkpath(QStringLiteral("."));
+    QStringList made;
+    for (int i = 0; i < PageSize; ++i) {
+        const QString path = folder.filePath(QStringLiteral("photo%1.jpg").arg(i + 1));
+        if (!QFileInfo(path).isFile() || QImageReader(path).size() != PhotoSize) {
+            QImageWriter writer(path, "JPEG");
+            writer.setQuality(90);
+            if (!writer.write(photoLike(i)))
+                qFatal("cannot write %s", qPrintable(path));
+        }
+        made << path;
+    }
+    return made;
+    }();
+    return made;
+}
+
+QString largeFolder()
+{
+    const QDir folder(benchFolder() + QStringLiteral("/listing"));
+    folder.mkpath(QStringLiteral("."));
+    const QString done = folder.filePath(QStringLiteral(".complete"));
+    if (!QFileInfo::exists(done)) {
+        // Mostly pictures, some other files, as a camera folder holds.
+        for (int i = 0; i < ListedFiles; ++i) {
+            const QString name = i % 10 == 0 ? QStringLiteral("notes%1.txt").arg(i) : QStringLiteral("IMG_%1.jpg").arg(i);
+            QFile file(folder.filePath(name));
+            if (!file.open(QIODevice::WriteOnly))
+                qFatal("cannot write %s", qPrintable(file.fileName()));
+        }
+        QFile(done).open(QIODevice::WriteOnly);
+    }
+    return folder.path();
+}
+
+} // namespace benchfiles

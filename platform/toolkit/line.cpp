@@ -32,34 +32,17 @@ Line::Line(Container &container, const QString &name, int index)
     : Control(container, name, index, new Widget, Shape::Line, Text::None),
       m_line(static_cast<Widget *>(widget()))
 {
-    addProperty(QStringLiteral("X1"), [this] { return m_x1; }, [this](const QVariant &v) { setX1(toNumber(v)); });
-    addProperty(QStringLiteral("Y1"), [this] { return m_y1; }, [this](const QVariant &v) { setY1(toNumber(v)); });
-    addProperty(QStringLiteral("X2"), [this] { return m_x2; }, [this](const QVariant &v) { setX2(toNumber(v)); });
-    addProperty(QStringLiteral("Y2"), [this] { return m_y2; }, [this](const QVariant &v) { setY2(toNumber(v)); });
-}
-
-void Line::setX1(double v)
-{
-    m_x1 = v;
-    placeWidget();
-}
-
-void Line::setY1(double v)
-{
-    m_y1 = v;
-    placeWidget();
-}
-
-void Line::setX2(double v)
-{
-    m_x2 = v;
-    placeWidget();
-}
-
-void Line::setY2(double v)
-{
-    m_y2 = v;
-    placeWidget();
+    const struct {
+        const char *name;
+        double Line::*end;
+    } ends[] = {{"X1", &Line::m_x1}, {"Y1", &Line::m_y1}, {"X2", &Line::m_x2}, {"Y2", &Line::m_y2}};
+    for (const auto &e : ends) {
+        addProperty(QString::fromLatin1(e.name), [this, e] { return this->*e.end; },
+                    [this, e](const QVariant &v) {
+                        this->*e.end = toNumber(v);
+                        placeWidget();
+                    });
+    }
 }
 
 void Line::setPoints(double x1, double y1, double x2, double y2)

@@ -14,10 +14,6 @@ public:
     double y1() const { return m_y1; }
     double x2() const { return m_x2; }
     double y2() const { return m_y2; }
-    void setX1(double v);
-    void setY1(double v);
-    void setX2(double v);
-    void setY2(double v);
     void setPoints(double x1, double y1, double x2, double y2);
 
     void setBorderColor(quint32 bgr);

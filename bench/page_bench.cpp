@@ -1,6 +1,6 @@
 // One page of the album window showing 36 photos of 6000 × 4000, next to decoding the same
-// files in full and at 1/8 scale on two threads; and the album's file list filled from a
-// folder of 100 000 files, next to listing that folder alone.
+// files in full on two threads and at 1/8 scale on one and two threads; and the album's file
+// list filled from a folder of 100 000 files, next to listing that folder alone and through QDir.
 //
 // The photos and the large folder are made on the first run in the temporary folder
 // (album-picture-bench) and reused by later runs. Times are wall-clock; the CPU column is the
@@ -165,6 +165,19 @@ void ScaledDecodeTwoThreads(benchmark::State &state)
     decodeTwoThreads(state, benchfiles::PhotoSize / 8);
 }
 
+// The reference on one core: the 36 photos at 1/8 scale, one after the other.
+void ScaledDecodeOneThread(benchmark::State &state)
+{
+    for (auto _ : state) {
+        for (const QString &path : benchfiles::photos()) {
+            QImageReader reader(path);
+            reader.setScaledSize(benchfiles::PhotoSize / 8);
+            benchmark::DoNotOptimize(reader.read());
+        }
+    }
+    state.SetItemsProcessed(state.iterations() * benchfiles::PageSize);
+}
+
 void checkListed(benchmark::State &state, qsizetype listed)
 {
     if (listed != benchfiles::ListedPictures)
@@ -210,14 +223,29 @@ void ListFiles(benchmark::State &state)
     state.SetItemsProcessed(state.iterations() * benchfiles::ListedFiles);
 }
 
+// The same folder through QDir, for comparison (it sorts too, though not naturally).
+void EntryList(benchmark::State &state)
+{
+    const QString folder = benchfiles::largeFolder();
+    const QStringList patterns = MotifTousLesFichiersImages.split(QLatin1Char(';'));
+    for (auto _ : state) {
+        const QStringList names = QDir(folder).entryList(patterns, QDir::Files, QDir::Name | QDir::IgnoreCase);
+        checkListed(state, names.size());
+        benchmark::DoNotOptimize(names);
+    }
+    state.SetItemsProcessed(state.iterations() * benchfiles::ListedFiles);
+}
+
 BENCHMARK(PageAffiche)->Unit(benchmark::kMillisecond)->UseRealTime()->MeasureProcessCPUTime();
 BENCHMARK(PageTravail)->Unit(benchmark::kMillisecond)->UseRealTime()->MeasureProcessCPUTime();
 BENCHMARK(PictureLoadAll)->Unit(benchmark::kMillisecond)->UseRealTime()->MeasureProcessCPUTime();
 BENCHMARK(FullDecodeTwoThreads)->Unit(benchmark::kMillisecond)->UseRealTime()->MeasureProcessCPUTime();
 BENCHMARK(ScaledDecodeTwoThreads)->Unit(benchmark::kMillisecond)->UseRealTime()->MeasureProcessCPUTime();
+BENCHMARK(ScaledDecodeOneThread)->Unit(benchmark::kMillisecond)->UseRealTime()->MeasureProcessCPUTime();
 BENCHMARK(FileListPathAndPattern)->Unit(benchmark::kMillisecond)->UseRealTime()->MeasureProcessCPUTime();
 BENCHMARK(FileListRefresh)->Unit(benchmark::kMillisecond)->UseRealTime()->MeasureProcessCPUTime();
 BENCHMARK(ListFiles)->Unit(benchmark::kMillisecond)->UseRealTime()->MeasureProcessCPUTime();
+BENCHMARK(EntryList)->Unit(benchmark::kMillisecond)->UseRealTime()->MeasureProcessCPUTime();
 
 } // namespace
 

@@ -26,10 +26,16 @@ bool CreerAlbum(tk::Forms &forms, const QString &dossier, const QString &motif)
     PageAffichee = 0;
     NomRepertoire = dossier;
     Album &album = forms.load<Album>(QStringLiteral("Album"));
-    // The album lists the folder whose pictures were counted, so the cells and the counts agree.
-    album.File1->setPath(NomRepertoire);
-    album.File1->setPattern(motif);
-    album.num_p->setCaption(QString::number(NombrePages));
-    album.Travail();
+    try {
+        // The album lists the folder whose pictures were counted, so the cells and the counts agree.
+        album.File1->setPath(NomRepertoire);
+        album.File1->setPattern(motif);
+        album.num_p->setCaption(QString::number(NombrePages));
+        album.Travail();
+    } catch (...) {
+        // A folder gone since it was counted leaves no half-made album window behind.
+        forms.unload(QStringLiteral("Album"));
+        throw;
+    }
     return true;
 }

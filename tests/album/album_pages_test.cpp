@@ -191,3 +191,18 @@ TEST_F(AlbumTest, WithNoPictureTheAlbumGoesBackToTheDirectoryWindow)
     ASSERT_NE(forms.find(QStringLiteral("LireRepertoire")), nullptr);
     EXPECT_TRUE(forms.find(QStringLiteral("LireRepertoire"))->isVisible());
 }
+
+TEST_F(AlbumTest, AFolderWithoutPicturesIsRefusedWithAWarning)
+{
+    ASSERT_TRUE(testsupport::writeBytes(images.filePath(QStringLiteral("notes.txt")), "pas une image"));
+    for (const QString &dossier : {images.path(), images.filePath(QStringLiteral("absent"))}) {
+        SCOPED_TRACE(dossier.toStdString());
+        dialogues.messages.clear();
+        EXPECT_FALSE(CreerAlbum(forms, dossier, QStringLiteral("*.jpg")));
+        ASSERT_EQ(dialogues.messages.size(), 1u);
+        EXPECT_EQ(dialogues.messages[0].text, QStringLiteral("Aucune image dans ce répertoire"));
+        EXPECT_EQ(dialogues.messages[0].title, QStringLiteral("Album"));
+        EXPECT_EQ(dialogues.messages[0].icon, tk::MessageIcon::Warning);
+        EXPECT_EQ(forms.find(QStringLiteral("Album")), nullptr);
+    }
+}

@@ -13,7 +13,7 @@
 #include "program/album/pages.h"
 #include "program/shared/donnees.h"
 #include "program/shared/fichiers.h"
-#include "tests/support/printers.h"
+#include "tests/support/qstringprint.h"
 #include "tests/support/testfiles.h"
 
 #include <QCoreApplication>

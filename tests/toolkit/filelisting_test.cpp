@@ -1,5 +1,5 @@
 #include "platform/toolkit/filelisting.h"
-#include "tests/support/printers.h"
+#include "tests/support/qstringprint.h"
 #include "tests/support/testfiles.h"
 
 #include <QDir>

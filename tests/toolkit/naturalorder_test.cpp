@@ -1,5 +1,5 @@
 #include "platform/toolkit/naturalorder.h"
-#include "tests/support/printers.h"
+#include "tests/support/qstringprint.h"
 
 #include <gtest/gtest.h>
 

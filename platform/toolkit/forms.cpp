@@ -56,7 +56,11 @@ Window *Forms::find(const QString &name) const
 
 void Forms::show(const QString &name)
 {
-    load(name).show();
+    Window &window = load(name);
+    window.show();
+    // A window that was already shown comes to the front.
+    window.raise();
+    window.activateWindow();
 }
 
 void Forms::unload(const QString &name)

@@ -48,7 +48,7 @@ public:
         return dynamic_cast<W *>(find(name));
     }
 
-    // Loads when needed, then shows, always modeless.
+    // Loads when needed, then shows, always modeless, in front of the other windows.
     void show(const QString &name);
     void unload(const QString &name);
     // Every window closes at once; no handler runs.

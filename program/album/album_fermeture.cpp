@@ -68,10 +68,6 @@ void Album::Image2_Click(int index)
     if (Image2(index).picture().isNull())
         return;
     forms().show(QStringLiteral("VoirImage"));
-    if (tk::Window *zoom = forms().find(QStringLiteral("VoirImage"))) {
-        zoom->raise();
-        zoom->activateWindow();
-    }
 }
 
 void Album::imprimer_Click()

@@ -1,0 +1,141 @@
+#include "platform/toolkit/filenames.h"
+
+namespace tk {
+
+namespace {
+
+constexpr char16_t EscapeBase = 0xF700;
+constexpr char32_t EscapeFirst = 0xF780;
+constexpr char32_t EscapeLast = 0xF7FF;
+
+bool isEscape(char16_t c)
+{
+    return c >= EscapeFirst && c <= EscapeLast;
+}
+
+bool isContinuation(unsigned char byte)
+{
+    return (byte & 0xC0) == 0x80;
+}
+
+// The length and code point of the valid UTF-8 sequence starting at `at`, or 0 when the
+// bytes there are not one (overlong forms, surrogates and values past U+10FFFF are not).
+int decodeOne(const unsigned char *bytes, qsizetype size, qsizetype at, char32_t &code)
+{
+    const unsigned char lead = bytes[at];
+    int length = 0;
+    char32_t min = 0;
+    if (lead < 0x80) {
+        code = lead;
+        return 1;
+    } else if ((lead & 0xE0) == 0xC0) {
+        length = 2;
+        code = lead & 0x1F;
+        min = 0x80;
+    } else if ((lead & 0xF0) == 0xE0) {
+        length = 3;
+        code = lead & 0x0F;
+        min = 0x800;
+    } else if ((lead & 0xF8) == 0xF0) {
+        length = 4;
+        code = lead & 0x07;
+        min = 0x10000;
+    } else {
+        return 0;
+    }
+    if (size - at < length)
+        return 0;
+    for (int i = 1; i < length; ++i) {
+        if (!isContinuation(bytes[at + i]))
+            return 0;
+        code = (code << 6) | (bytes[at + i] & 0x3F);
+    }
+    if (code < min || code > 0x10FFFF || (code >= 0xD800 && code <= 0xDFFF))
+        return 0;
+    return length;
+}
+
+// Windows-1252 characters of the bytes 0x80..0x9F; 0 where the code page has none.
+constexpr char16_t Windows1252High[32] = {
+    0x20AC, 0, 0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021,
+    0x02C6, 0x2030, 0x0160, 0x2039, 0x0152, 0, 0x017D, 0,
+    0, 0x2018, 0x2019, 0x201C, 0x201D, 0x2022, 0x2013, 0x2014,
+    0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0, 0x017E, 0x0178,
+};
+
+} // namespace
+
+QString fromFileName(const QByteArray &bytes)
+{
+    const auto *data = reinterpret_cast<const unsigned char *>(bytes.constData());
+    const qsizetype size = bytes.size();
+    QString text;
+    text.reserve(size);
+    for (qsizetype at = 0; at < size;) {
+        char32_t code = 0;
+        const int length = decodeOne(data, size, at, code);
+        if (length == 0 || (code >= EscapeFirst && code <= EscapeLast)) {
+            // An undecodable byte, or the first byte of a character that would read as an
+            // escape: escape this one byte and look again at the next.
+            text.append(QChar(char16_t(EscapeBase + data[at])));
+            ++at;
+            continue;
+        }
+        if (code < 0x10000) {
+            text.append(QChar(char16_t(code)));
+        } else {
+            const char32_t offset = code - 0x10000;
+            text.append(QChar(char16_t(0xD800 + (offset >> 10))));
+            text.append(QChar(char16_t(0xDC00 + (offset & 0x3FF))));
+        }
+        at += length;
+    }
+    return text;
+}
+
+QByteArray toFileName(const QString &name)
+{
+    QByteArray bytes;
+    bytes.reserve(name.size());
+    qsizetype runStart = 0;
+    const auto flushRun = [&](qsizetype end) {
+        if (end > runStart)
+            bytes.append(QStringView(name).mid(runStart, end - runStart).toUtf8());
+    };
+    for (qsizetype i = 0; i < name.size(); ++i) {
+        const char16_t c = name.at(i).unicode();
+        if (isEscape(c)) {
+            flushRun(i);
+            bytes.append(char(c - EscapeBase));
+            runStart = i + 1;
+        }
+    }
+    flushRun(name.size());
+    return bytes;
+}
+
+QString displayName(const QString &name)
+{
+    if (!hasEscapedBytes(name))
+        return name;
+    QString shown = name;
+    for (QChar &c : shown) {
+        if (!isEscape(c.unicode()))
+            continue;
+        const unsigned byte = c.unicode() - EscapeBase;
+        char16_t substitute = byte >= 0xA0 ? char16_t(byte) : Windows1252High[byte - 0x80];
+        c = QChar(substitute != 0 ? substitute : char16_t(0xFFFD));
+    }
+    return shown;
+}
+
+bool hasEscapedBytes(const QString &name)
+{
+    for (const QChar c : name) {
+        if (isEscape(c.unicode()))
+            return true;
+    }
+    return false;
+}
+
+} // namespace tk

@@ -1,0 +1,35 @@
+#pragma once
+
+#include <QByteArray>
+#include <QString>
+
+namespace tk {
+
+// File names are bytes on Linux, and old archives hold names that are not UTF-8 (Latin-1
+// "caf\xE9.jpg"). The program keeps every name and path as text made by fromFileName(), and
+// hands it back to the system only through toFileName(): the round trip gives the original
+// bytes, so two names that differ in one undecodable byte stay two names.
+//
+// Valid UTF-8 becomes its characters. Each byte that is not part of valid UTF-8 becomes a
+// character of its own in the private-use range U+F780..U+F7FF (U+F700 + the byte). A name
+// whose valid UTF-8 spells a character of that range is escaped byte by byte as well, so the
+// mapping stays one-to-one.
+//
+// Never give such text to QFile, QSaveFile, QDir or QFileInfo: they re-encode a path as
+// UTF-8 and would turn an escaped byte into three other bytes. Open by bytes (open(2) on
+// toFileName(), then QFile::open(int fd, ...)), or go through std::filesystem with the bytes.
+QString fromFileName(const QByteArray &bytes);
+
+// The bytes of a name or path made by fromFileName(). Text that never came from the file
+// system (a name typed by a person) is encoded as UTF-8.
+QByteArray toFileName(const QString &name);
+
+// The name as a person should read it: each escaped byte is shown as the Windows-1252
+// character it most likely was in the old archive ("caf\xE9.jpg" shows "café.jpg"); bytes
+// without such a character show as U+FFFD. Only for showing: never turn it back into a path.
+QString displayName(const QString &name);
+
+// Whether the text holds an escaped byte (a name that is not valid UTF-8).
+bool hasEscapedBytes(const QString &name);
+
+} // namespace tk

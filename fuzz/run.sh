@@ -18,11 +18,13 @@ idl)
     corpus="$top/fuzz/corpus"
     sources=("$top"/platform/shell/*.cpp "$top/platform/toolkit/naturalorder.cpp" "$top"/foldertree/module_*.cpp)
     max_len=70000
+    options=()
     ;;
 metafile)
     corpus="$top/fuzz/corpus-metafile"
     sources=("$top"/platform/toolkit/metafile*.cpp "$top/platform/toolkit/appearance.cpp")
     max_len=20000
+    options=(-dict="$top/fuzz/metafile.dict")
     ;;
 *)
     echo "unknown target: $target" >&2
@@ -51,4 +53,4 @@ if [[ $target == metafile && -z $(ls -A "$corpus") ]]; then
 '\3\0\0\0\0\0' > "$corpus/seed.wmf"
 fi
 HOME="$home" XDG_CONFIG_HOME="$home/.config" ASAN_OPTIONS=detect_leaks=0 QT_QPA_PLATFORM=offscreen \
-    "$out/${target}_fuzz" -max_total_time="$seconds" -max_len=$max_len -print_final_stats=1 "$corpus"
+    "$out/${target}_fuzz" -max_total_time="$seconds" -max_len=$max_len -print_final_stats=1 "${options[@]}" "$corpus"

@@ -10,6 +10,7 @@
 #include <QPaintEngine>
 #include <QPainter>
 #include <QPainterPath>
+#include <QRegion>
 
 #include <cmath>
 #include <optional>
@@ -22,6 +23,10 @@ namespace {
 
 // Bounded work: the saved states one file may stack.
 constexpr int maxSaveLevels = 256;
+
+// Bounded work: the rectangles of one clip region (a region of a metafile is a list of
+// scans of rectangles; a drawing clipped by thousands of them would be far from clip-art).
+constexpr qsizetype maxRegionRectangles = 4096;
 
 // Window and viewport values are kept within GDI's own 27-bit coordinate space.
 constexpr double maxCoordinate = 1 << 27;
@@ -100,10 +105,11 @@ struct State {
     QPointF viewportExt{1, 1};
     QPointF position;
     // The clip, in the painter's coordinates: a rectangle while only intersected with
-    // rectangles, a path once something was cut out of it.
+    // rectangles; once something is cut out of it, a region of whole units, whose operations
+    // stay cheap however many rectangles a file cuts.
     bool clipIsRect = true;
     QRectF clipRect;
-    QPainterPath clipPath;
+    QRegion clipRegion;
 };
 
 double clampCoordinate(double value)
@@ -198,10 +204,8 @@ Player::Player(const Parsed &file, QPainter &painter, const QRectF &target)
     }
     m_state.clipRect = target;
     if (painter.hasClipping()) {
-        QPainterPath area;
-        area.addRect(target);
         m_state.clipIsRect = false;
-        m_state.clipPath = painter.clipPath().intersected(area);
+        m_state.clipRegion = painter.clipRegion() & target.toAlignedRect();
     }
     updateMapping();
 }
@@ -274,7 +278,7 @@ void Player::applyClip()
     if (m_state.clipIsRect)
         m_painter.setClipRect(m_state.clipRect);
     else
-        m_painter.setClipPath(m_state.clipPath);
+        m_painter.setClipRegion(m_state.clipRegion);
 }
 
 void Player::intersectClip(const QRectF &rect)
@@ -282,9 +286,7 @@ void Player::intersectClip(const QRectF &rect)
     if (m_state.clipIsRect) {
         m_state.clipRect = m_state.clipRect.intersected(rect);
     } else {
-        QPainterPath area;
-        area.addRect(rect);
-        m_state.clipPath = m_state.clipPath.intersected(area);
+        m_state.clipRegion &= rect.toAlignedRect();
     }
     applyClip();
 }
@@ -292,13 +294,10 @@ void Player::intersectClip(const QRectF &rect)
 void Player::excludeClip(const QRectF &rect)
 {
     if (m_state.clipIsRect) {
-        m_state.clipPath = QPainterPath();
-        m_state.clipPath.addRect(m_state.clipRect);
+        m_state.clipRegion = QRegion(m_state.clipRect.toAlignedRect());
         m_state.clipIsRect = false;
     }
-    QPainterPath area;
-    area.addRect(rect);
-    m_state.clipPath = m_state.clipPath.subtracted(area);
+    m_state.clipRegion -= rect.toRect();
     applyClip();
 }
 
@@ -308,16 +307,14 @@ void Player::selectClipRegion(quint16 index)
 {
     m_state.clipIsRect = true;
     m_state.clipRect = m_target;
-    m_state.clipPath = QPainterPath();
+    m_state.clipRegion = QRegion();
     if (index < m_objects.size()) {
         if (const auto *region = std::get_if<Region>(&m_objects[index])) {
-            QPainterPath area;
+            QRegion area;
             for (const QRect &r : region->rectangles)
-                area.addRect(mapRect(r.left(), r.top(), r.right() + 1, r.bottom() + 1));
-            QPainterPath whole;
-            whole.addRect(m_target);
+                area += mapRect(r.left(), r.top(), r.right() + 1, r.bottom() + 1).toRect();
             m_state.clipIsRect = false;
-            m_state.clipPath = whole.intersected(area.simplified());
+            m_state.clipRegion = area & m_target.toAlignedRect();
         }
     }
     applyClip();
@@ -809,7 +806,7 @@ bool Player::play(const Record &record)
         // Each scan: its count of edges, top, bottom, the left and right edges, the count again.
         const int scans = p.i16(5);
         qsizetype word = 11;
-        for (int i = 0; i < scans && word + 3 <= p.words(); ++i) {
+        for (int i = 0; i < scans && word + 3 <= p.words() && region.rectangles.size() < maxRegionRectangles; ++i) {
             const int edges = p.u16(word);
             const int top = p.i16(word + 1);
             const int bottom = p.i16(word + 2);
@@ -855,7 +852,7 @@ bool Player::play(const Record &record)
     case OffsetClipRegion: {
         const QPointF offset(p.i16(1) * m_sx, p.i16(0) * m_sy);
         s.clipRect.translate(offset);
-        s.clipPath.translate(offset);
+        s.clipRegion.translate(offset.toPoint());
         applyClip();
         break;
     }

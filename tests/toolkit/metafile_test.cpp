@@ -442,6 +442,15 @@ TEST(Metafile, ClipRectangles)
     EXPECT_TRUE(colourAt(excluded, 50, 50, white));
     EXPECT_TRUE(colourAt(excluded, 10, 10, red));
 
+    // A region of one scan: the left half.
+    const QImage region = draw(redFill()
+                                   .add(0x06FF, {0, 6, 0, 0, 30, 1, 2, 0, 0, 50, 100, 2, 0, 100, 0, 50, 2})
+                                   .add(SelectClipRegion, {2})
+                                   .rectangle(0, 0, 100, 100)
+                                   .bytes());
+    EXPECT_TRUE(colourAt(region, 25, 50, red));
+    EXPECT_TRUE(colourAt(region, 75, 50, white));
+
     // Selecting no region gives the whole picture back.
     const QImage reset = draw(redFill()
                                   .add(IntersectClipRect, {10, 10, 0, 0})

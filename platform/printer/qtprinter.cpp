@@ -134,7 +134,8 @@ void QtPrinter::paintPage(const std::vector<std::variant<Text, Picture>> &page)
 
     std::vector<QFuture<QImage>> decoded;
     for (const auto &output : page) {
-        if (const auto *picture = std::get_if<Picture>(&output)) {
+        // A vector picture is played straight onto the page below, not decoded.
+        if (const auto *picture = std::get_if<Picture>(&output); picture && !picture->picture.isVector()) {
             const QRectF rect = dots(picture->rect);
             const QSize pixels(qCeil(rect.width()), qCeil(rect.height()));
             decoded.push_back(QtConcurrent::run([image = picture->picture, pixels] {
@@ -150,10 +151,12 @@ void QtPrinter::paintPage(const std::vector<std::variant<Text, Picture>> &page)
             // The position is the top of the text; Qt draws from the baseline.
             const double ascent = QFontMetricsF(text->font, &m_printer).ascent();
             painter.drawText(text->position * dotsPerTwip + QPointF(0, ascent), text->text);
+        } else if (const Picture &picture = std::get<Picture>(output); picture.picture.isVector()) {
+            picture.picture.paint(painter, dots(picture.rect));
         } else {
             const QImage image = takeResult(*next++);
             if (!image.isNull())
-                painter.drawImage(dots(std::get<Picture>(output).rect), image);
+                painter.drawImage(dots(picture.rect), image);
         }
     }
     painter.end();

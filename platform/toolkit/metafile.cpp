@@ -184,6 +184,8 @@ bool Metafile::recognise(const QByteArray &head)
 
 Metafile Metafile::parse(const QByteArray &bytes)
 {
+    if (bytes.size() > maxBytes)
+        return Metafile();
     const Params file(reinterpret_cast<const uchar *>(bytes.constData()), bytes.size());
     auto parsed = std::make_shared<Parsed>();
     qsizetype at = 0;

@@ -26,10 +26,17 @@ class Metafile {
 public:
     Metafile();
 
+    // Larger files are not read: clip-art and exported diagrams are far smaller.
+    static constexpr qint64 maxBytes = 64LL * 1024 * 1024;
+
+    // The first bytes recognise() needs.
+    static constexpr qint64 recognisedBytes = 6;
+
     // True when `head`, the first bytes of a file, starts like a metafile: the placeable key,
     // or a header of type 1 or 2, nine words long, of version 0x0100 or 0x0300.
     static bool recognise(const QByteArray &head);
 
+    // Parses `bytes`; the null metafile past maxBytes.
     static Metafile parse(const QByteArray &bytes);
 
     bool isNull() const;

@@ -1,8 +1,11 @@
 #include "platform/toolkit/picture.h"
 
+#include "platform/toolkit/metafile.h"
+
 #include <QFile>
 #include <QImageIOHandler>
 #include <QImageReader>
+#include <QPainter>
 #include <QtConcurrent/QtConcurrentMap>
 
 #include <cmath>
@@ -98,7 +101,24 @@ void jumpToLargestImage(QImageReader &reader)
 struct Decoded {
     QSize ownSize;
     QImage image;
+    Metafile metafile;
 };
+
+// A metafile is read whole and parsed once; its pixels are its records played at the size
+// asked for (its own size without one).
+Decoded decodeMetafile(QFile &file, const QSize &pixels)
+{
+    if (file.size() > Metafile::maxBytes)
+        return {};
+    Decoded result;
+    result.metafile = Metafile::parse(file.readAll());
+    if (result.metafile.isNull())
+        return {};
+    result.ownSize = result.metafile.sizePixels();
+    const QSize wanted = (pixels.isValid() && !pixels.isEmpty()) ? pixels : result.ownSize;
+    result.image = result.metafile.render(withinDecodeLimit(wanted));
+    return result;
+}
 
 // Decodes the picture in `path` at `pixels` (upright, proportions not kept); with an invalid
 // `pixels`, at its own size. Gives a null image when the file holds no decodable picture.
@@ -107,6 +127,8 @@ Decoded decode(const QString &path, const QSize &pixels)
     QFile file;
     if (!openRegularFile(path, file))
         return {};
+    if (Metafile::recognise(file.peek(Metafile::recognisedBytes)))
+        return decodeMetafile(file, pixels);
     raiseAllocationLimit();
 
     QImageReader reader(&file);
@@ -147,6 +169,7 @@ struct Picture::Data {
     QString path;
     QSize size;
     QImage image;
+    Metafile metafile;
 };
 
 Picture::Picture() = default;
@@ -156,7 +179,8 @@ Picture Picture::load(const QString &path, const QSize &shownPixels)
     Decoded decoded = decode(path, shownPixels);
     Picture picture;
     if (!decoded.image.isNull())
-        picture.d = std::make_shared<const Data>(Data{path, decoded.ownSize, std::move(decoded.image)});
+        picture.d = std::make_shared<const Data>(
+            Data{path, decoded.ownSize, std::move(decoded.image), std::move(decoded.metafile)});
     return picture;
 }
 
@@ -194,12 +218,33 @@ QImage Picture::render(const QSize &pixels) const
 {
     if (!d)
         return QImage();
+    if (!d->metafile.isNull())
+        return d->metafile.render(withinDecodeLimit(pixels.isValid() && !pixels.isEmpty() ? pixels : d->size));
     const QImage rendered = decode(d->path, pixels).image;
     if (!rendered.isNull())
         return rendered;
     if (!pixels.isValid() || pixels.isEmpty())
         return d->image;
     return d->image.scaled(withinDecodeLimit(pixels), Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+}
+
+bool Picture::isVector() const
+{
+    return d && !d->metafile.isNull();
+}
+
+void Picture::paint(QPainter &painter, const QRectF &target) const
+{
+    if (!d)
+        return;
+    if (d->metafile.isNull()) {
+        painter.drawImage(target, d->image);
+        return;
+    }
+    painter.save();
+    painter.setRenderHints(QPainter::Antialiasing | QPainter::TextAntialiasing | QPainter::SmoothPixmapTransform);
+    d->metafile.play(painter, target);
+    painter.restore();
 }
 
 } // namespace tk

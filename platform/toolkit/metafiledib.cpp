@@ -30,6 +30,50 @@ int channel(quint32 pixel, quint32 mask)
     return int((quint64((pixel & mask) >> shift) * 255 + max / 2) / max);
 }
 
+// Run-length pixels of 8 or 4 bits, rows from the bottom: a count and a value repeat it; a
+// zero count then 0 ends the row, 1 ends the bitmap, 2 moves by the next two bytes, and a
+// larger number gives that many pixels as they are (padded to a word). Pixels never written
+// keep the first colour; every run stops at the edge of the picture.
+void decodeRunLength(const Params &bits, int bitCount, const QRgb *palette, QImage &image)
+{
+    image.fill(palette[0]);
+    const int width = image.width();
+    const int height = image.height();
+    const auto put = [&](int x, int y, int index) {
+        if (x < width && y < height)
+            reinterpret_cast<QRgb *>(image.scanLine(height - 1 - y))[x] = palette[index];
+    };
+    const auto nibble = [bitCount](int value, int i) {
+        return bitCount == 8 ? value : (i % 2 ? value & 0x0f : value >> 4);
+    };
+    qsizetype at = 0;
+    int x = 0;
+    int y = 0;
+    while (at + 1 < bits.size() && y < height) {
+        const int count = bits.byte(at);
+        const int value = bits.byte(at + 1);
+        at += 2;
+        if (count > 0) {
+            for (int i = 0; i < count && x < width; ++i, ++x)
+                put(x, y, nibble(value, i));
+        } else if (value == 0) {
+            x = 0;
+            ++y;
+        } else if (value == 1) {
+            break;
+        } else if (value == 2) {
+            x = std::min(x + bits.byte(at), width);
+            y = std::min(y + bits.byte(at + 1), height);
+            at += 2;
+        } else {
+            const qsizetype bytes = bitCount == 8 ? value : (value + 1) / 2;
+            for (int i = 0; i < value && x < width; ++i, ++x)
+                put(x, y, nibble(bits.byte(at + (bitCount == 8 ? i : i / 2)), i));
+            at += (bytes + 1) / 2 * 2;
+        }
+    }
+}
+
 } // namespace
 
 std::optional<DibLayout> dibLayout(const Params &dib, bool paletteIndexes)
@@ -145,7 +189,8 @@ std::optional<DibLayout> dibLayout(const Params &dib, bool paletteIndexes)
 
 QImage decodeDib(const Params &dib, const DibLayout &layout, const QList<QRgb> &logicalPalette)
 {
-    if (layout.compression != biRgb && layout.compression != biBitfields)
+    const bool runLength = layout.compression == biRle8 || layout.compression == biRle4;
+    if (layout.compression != biRgb && layout.compression != biBitfields && !runLength)
         return QImage();
     if (qint64(layout.width) * layout.height > maxDibPixels)
         return QImage();
@@ -166,6 +211,10 @@ QImage decodeDib(const Params &dib, const DibLayout &layout, const QList<QRgb> &
     QImage image(layout.width, layout.height, QImage::Format_RGB32);
     if (image.isNull())
         return QImage();
+    if (runLength) {
+        decodeRunLength(Params(dib.data() + layout.bitsOffset, layout.bitsSize), layout.bitCount, palette, image);
+        return image;
+    }
     const int bits = layout.bitCount;
     for (int y = 0; y < layout.height; ++y) {
         const int row = layout.topDown ? y : layout.height - 1 - y;

@@ -34,7 +34,7 @@ struct DibLayout {
 std::optional<DibLayout> dibLayout(const Params &dib, bool paletteIndexes);
 
 // Decodes a checked bitmap into a 32-bit image. Gives the null image for what is skipped on
-// purpose: compressed pixels and bitmaps past the decode limit.
+// purpose: JPEG and PNG pixels, and bitmaps past the decode limit.
 QImage decodeDib(const Params &dib, const DibLayout &layout, const QList<QRgb> &logicalPalette);
 
 // A device-dependent monochrome or true-colour bitmap of old blit records; `foreground` is

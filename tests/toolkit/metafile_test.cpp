@@ -504,6 +504,36 @@ TEST(Metafile, BitmapsOfEveryDepth)
     }
 }
 
+TEST(Metafile, RunLengthBitmaps)
+{
+    struct Row {
+        int bits;
+        QByteArray pixels;
+    };
+    const Row rows[] = {
+        // Bottom row: blue and white by runs; end of row; top row: three pixels as they are
+        // (red, green, and one past the edge); end of the bitmap.
+        {8, QByteArray("\x01\x02\x01\x03\x00\x00\x00\x03\x00\x01\x03\x00\x00\x01", 14)},
+        {4, QByteArray("\x02\x23\x00\x00\x00\x03\x01\x00\x00\x01", 10)},
+    };
+    for (const Row &row : rows) {
+        SCOPED_TRACE(row.bits);
+        QByteArray bitmap = dib(row.bits, {{0, 1}, {2, 3}}, {red, green, blue, white}).left(40 + 16);
+        bitmap[16] = char(row.bits == 8 ? 1 : 2);
+        bitmap[20] = char(row.pixels.size());
+        bitmap += row.pixels;
+        const QImage image = draw(Writer()
+                                      .add(StretchDib, {int(srcCopy & 0xffff), int(srcCopy >> 16), 0, 2, 2, 0, 0,
+                                                        100, 100, 0, 0},
+                                           bitmap)
+                                      .bytes());
+        EXPECT_TRUE(colourAt(image, 25, 25, red));
+        EXPECT_TRUE(colourAt(image, 75, 25, green));
+        EXPECT_TRUE(colourAt(image, 25, 75, blue));
+        EXPECT_TRUE(colourAt(image, 75, 75, white));
+    }
+}
+
 TEST(Metafile, BitmapColoursFromTheLogicalPalette)
 {
     QByteArray entries;

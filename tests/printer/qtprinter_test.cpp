@@ -2,6 +2,7 @@
 
 #include "platform/printer/recordingprinter.h"
 #include "platform/toolkit/error.h"
+#include "tests/support/qstringprint.h"
 
 #include <QFile>
 #include <QFontMetricsF>
@@ -12,6 +13,7 @@
 #include <QProcess>
 #include <QStandardPaths>
 #include <QTemporaryDir>
+#include <QThread>
 #include <gmock/gmock.h>
 
 using printer::QtPrinter;
@@ -219,6 +221,33 @@ TEST_F(QtPrinterTest, PictureIsDecodedAtThePrinterResolutionForItsRectangle)
         EXPECT_EQ(columns[4], QLatin1String(row.height));
         printer.startPrint();
     }
+}
+
+// More pictures than are decoded at once, between texts: each is drawn, in page order.
+TEST_F(QtPrinterTest, EveryPictureOfThePageIsDrawnInItsOrder)
+{
+    if (poppler(QStringLiteral("pdfimages")).isEmpty())
+        GTEST_SKIP() << "pdfimages is not installed";
+    const tk::Picture blue = tk::Picture::load(picture(QStringLiteral("bleue.png"), QSize(40, 40), Qt::blue));
+    const int count = 2 * QThread::idealThreadCount() + 5;
+    QStringList expected;
+    for (int i = 0; i < count; ++i) {
+        printer.setCurrentPosition(0, 300 * i);
+        printer.printText(QString::number(i));
+        // 144 twips are 60 pixels at 600 dpi.
+        printer.paintPicture(blue, 1440, 300 * i, 144 * (i + 1), 144);
+        expected << QString::number(60 * (i + 1));
+    }
+    printer.endDocument();
+
+    QProcess list;
+    list.start(poppler(QStringLiteral("pdfimages")), {QStringLiteral("-list"), pdf});
+    ASSERT_TRUE(list.waitForFinished());
+    QStringList widths;
+    const QStringList lines = QString::fromUtf8(list.readAllStandardOutput()).split(u'\n', Qt::SkipEmptyParts);
+    for (const QString &line : lines.mid(2))
+        widths << line.simplified().split(u' ').value(3);
+    EXPECT_EQ(widths, expected);
 }
 
 } // namespace

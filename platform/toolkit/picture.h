@@ -16,7 +16,8 @@ namespace tk {
 // The format is decided from the file's content, never from its suffix (a bitmap named
 // ".dib" is a bitmap); photos are turned upright from their EXIF orientation; an icon or
 // cursor gives its largest image. A file that cannot be decoded at all gives the empty
-// picture; one cut after its header gives what could be decoded. Loading never throws.
+// picture; one cut after its header gives what could be decoded, except a bitmap, which is
+// shown only when the file holds all its pixels. Loading never throws.
 //
 // The pixels are decoded at the size they are shown (a 24-megapixel JPEG shown in a
 // 71-pixel cell is decoded at 1/8 scale by the JPEG decoder itself); render() decodes the

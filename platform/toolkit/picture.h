@@ -17,13 +17,15 @@ namespace tk {
 // window draw. It is a cheap value (shared, immutable data).
 //
 // The format is decided from the file's content, never from its suffix (a bitmap named
-// ".dib" is a bitmap, a metafile named ".bmp" a metafile); photos are turned upright from their EXIF orientation; an icon or
-// cursor gives its largest image. A file that cannot be decoded at all gives the empty
-// picture; one cut after its header gives what could be decoded. Loading never throws.
+// ".dib" is a bitmap, a metafile named ".bmp" a metafile); photos are turned upright from
+// their EXIF orientation; an icon or cursor gives its largest image. A file that cannot be decoded at all gives the empty
+// picture; one cut after its header gives what could be decoded, except a bitmap, which is
+// shown only when the file holds all its pixels. Loading never throws.
 //
 // The pixels are decoded at the size they are shown (a 24-megapixel JPEG shown in a
 // 71-pixel cell is decoded at 1/8 scale by the JPEG decoder itself); render() decodes the
-// file again at any other size, for printing and zooming.
+// file again at any other size, for printing and zooming. A metafile is parsed once and its
+// records are played again at each size.
 class Picture {
 public:
     Picture();

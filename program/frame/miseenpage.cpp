@@ -37,7 +37,7 @@ QRegion rectangleArrondi(int largeur, int hauteur, int largeurEllipse, int haute
     // An ellipse larger than the window rounds it as much as the window allows.
     const double rayonX = std::min(largeurEllipse, largeur) / 2.0;
     const double rayonY = std::min(hauteurEllipse, hauteur) / 2.0;
-    // One rectangle per row of pixels, cut where the corner ellipse passes at the row's middle.
+    // Rows of pixels, each cut where the corner ellipse passes at the row's middle.
     std::vector<QRect> lignes;
     lignes.reserve(std::size_t(hauteur));
     for (int y = 0; y < hauteur; ++y) {
@@ -51,7 +51,12 @@ QRegion rectangleArrondi(int largeur, int hauteur, int largeurEllipse, int haute
             retrait = rayonX * (1 - std::sqrt(1 - t * t));
         }
         const int gauche = int(std::lround(retrait));
-        if (largeur - 2 * gauche > 0)
+        if (largeur - 2 * gauche <= 0)
+            continue;
+        // Rows of the same extent one under the other make one rectangle.
+        if (!lignes.empty() && lignes.back().left() == gauche && lignes.back().bottom() == y - 1)
+            lignes.back().setBottom(y);
+        else
             lignes.emplace_back(gauche, y, largeur - 2 * gauche, 1);
     }
     QRegion forme;

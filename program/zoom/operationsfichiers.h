@@ -11,10 +11,9 @@ namespace OperationsFichiers {
 // failure error 75.
 void effacer(const QString &chemin);
 
-// Writes the bytes of `source` to `destination`, replacing a file of that name: through a
-// temporary file in the destination's folder, renamed over it once every byte is on disk, so
-// a failure (a full disk) leaves any old file whole. A copy onto the source itself (the same
-// file, whatever the names) leaves it untouched.
+// Writes the bytes of `source` to `destination`, replacing a file of that name safely
+// (tk::replaceFile: a failure such as a full disk leaves any old file whole). A copy onto
+// the source itself (the same file, whatever the names) leaves it untouched.
 void copier(const QString &source, const QString &destination);
 
 } // namespace OperationsFichiers

@@ -113,12 +113,6 @@ bool VoirImage::laisserPasser()
     return moi && forms().find(QStringLiteral("VoirImage")) == moi.data();
 }
 
-void VoirImage::montrerErreur(const QString &message)
-{
-    services().dialogs->messageBox(message, tk::MessageButtons::Ok, tk::MessageIcon::Critical,
-                                   QStringLiteral("Album"));
-}
-
 void VoirImage::load()
 {
     m_nomImage = NomImage;

@@ -49,7 +49,6 @@ protected:
 private:
     // Lets pending window events run; false when this window was unloaded meanwhile.
     bool laisserPasser();
-    void montrerErreur(const QString &message);
     void placerBoutons();
 
     QString m_nomImage;

@@ -45,7 +45,7 @@ void VoirImage::Command2_Click()
     try {
         OperationsFichiers::effacer(CheminImage);
     } catch (const tk::Error &erreur) {
-        montrerErreur(erreur.description());
+        services().dialogs->showError(erreur.description());
         // A file already gone is gone all the same: the album is rebuilt without it. Any
         // other failure leaves the file, the album and this window as they were.
         if (erreur.number() != tk::ErrFileNotFound)
@@ -89,7 +89,7 @@ void VoirImage::Command2_Click()
         } catch (const tk::Error &erreur) {
             // The album is shown all the same: its page display rewrites unreadable counters.
             setMousePointer(0);
-            montrerErreur(erreur.description());
+            services().dialogs->showError(erreur.description());
         }
         setMousePointer(0);
         album->Travail();

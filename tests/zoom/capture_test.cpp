@@ -41,8 +41,9 @@ TEST_F(ZoomTest, theRoundWindowShowsThePictureInItsMiddle)
     EXPECT_LT(ecart(capture.pixelColor(centre + QPoint(capture.width() / 10, 0)), Qt::cyan), 60) << "right half";
     const QColor fond(0x00, 0x00, 0xC0);
     EXPECT_EQ(capture.pixelColor(QPoint(capture.width() / 2, 3)), fond) << "the circle's top, dark blue";
-    if (ecranReel)
+    if (ecranReel) {
         EXPECT_NE(capture.pixelColor(QPoint(2, 2)), fond) << "the corner is outside the circle";
+    }
 }
 
 } // namespace

@@ -153,9 +153,6 @@ TEST_F(ZoomOperations, aNameThatIsNotUtf8IsCopiedUnderItsOwnBytes)
     EXPECT_TRUE(dialogues.messages.empty()) << dernierMessage().toStdString();
     const QByteArray copie = QFile::encodeName(destination.path()) + "/caf\xE9.jpg";
     EXPECT_EQ(::access(copie.constData(), F_OK), 0);
-    // QTemporaryDir cannot remove names that are not UTF-8.
-    ::unlink(copie.constData());
-    ::unlink((QFile::encodeName(images.path()) + "/caf\xE9.jpg").constData());
 }
 
 TEST_F(ZoomOperations, aCopyThatFailsSaysWhyAndLosesNothing)
@@ -213,6 +210,15 @@ TEST_F(ZoomOperations, aCopyThatFailsSaysWhyAndLosesNothing)
         ASSERT_EQ(dialogues.messages.size(), 1u);
         EXPECT_TRUE(dernierMessage().contains(QStringLiteral("n'existe pas"))) << dernierMessage().toStdString();
         EXPECT_EQ(testsupport::readBytes(destination.filePath(QStringLiteral("img1.jpg"))), QByteArray("ancien"));
+
+        // Replaced by a FIFO, which a read would wait on for ever.
+        ASSERT_EQ(::mkfifo(tk::toFileName(images.filePath("img1.jpg")).constData(), 0644), 0);
+        dialogues.messages.clear();
+        fenetre.Command4->click();
+        ASSERT_EQ(dialogues.messages.size(), 1u);
+        EXPECT_TRUE(dernierMessage().endsWith(QStringLiteral("ce n'est pas un fichier."))) << dernierMessage().toStdString();
+        EXPECT_EQ(testsupport::readBytes(destination.filePath(QStringLiteral("img1.jpg"))), QByteArray("ancien"));
+        ASSERT_EQ(::unlink(tk::toFileName(images.filePath("img1.jpg")).constData()), 0);
         ASSERT_TRUE(testsupport::writeBytes(images.filePath("img1.jpg"), octets));
     }
 }

@@ -5,6 +5,7 @@
 #include "program/album/album.h"
 #include "program/album/creation.h"
 #include "program/shared/fichiers.h"
+#include "program/zoom/voirimage.h"
 
 #include <QApplication>
 #include <QDir>
@@ -33,6 +34,7 @@ void preparerApplication(QApplication &application)
 void enregistrerFenetres(tk::Forms &forms)
 {
     forms.registerWindow<Album>(QStringLiteral("Album"));
+    forms.registerWindow<VoirImage>(QStringLiteral("VoirImage"));
 }
 
 bool demarrer(tk::Forms &forms)
@@ -45,8 +47,7 @@ bool demarrer(tk::Forms &forms)
     try {
         return CreerAlbum(forms, dossier, MotifTousLesFichiersImages);
     } catch (const tk::Error &erreur) {
-        forms.services().dialogs->messageBox(erreur.description(), tk::MessageButtons::Ok,
-                                             tk::MessageIcon::Critical, QStringLiteral("Album"));
+        forms.services().dialogs->showError(erreur.description());
         return false;
     }
 }

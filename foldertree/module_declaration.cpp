@@ -11,16 +11,16 @@ int TVItemCollection::Count() const
 
 void TVItemCollection::Add(std::unique_ptr<cTVItem> &&record, const QString &key)
 {
-    if (m_byKey.count(key))
+    if (m_byKey.contains(key))
         throw tk::Error(457, QStringLiteral("Cette clé est déjà associée à un élément de cette collection"));
-    m_byKey.emplace(key, Entry{record.get(), m_order.size()});
+    m_byKey.insert(key, Entry{record.get(), m_order.size()});
     m_order.push_back(std::move(record));
 }
 
 cTVItem *TVItemCollection::Item(const QString &key) const
 {
-    const auto found = m_byKey.find(key);
-    return found == m_byKey.end() ? nullptr : found->second.record;
+    const auto found = m_byKey.constFind(key);
+    return found == m_byKey.constEnd() ? nullptr : found->record;
 }
 
 cTVItem *TVItemCollection::Item(int position) const
@@ -36,7 +36,7 @@ void TVItemCollection::Remove(const QString &key)
     const auto found = m_byKey.find(key);
     if (found == m_byKey.end())
         return;
-    m_order[found->second.slot].reset();
+    m_order[found->slot].reset();
     ++m_holes;
     m_byKey.erase(found);
 }
@@ -50,7 +50,7 @@ void TVItemCollection::compact() const
     std::unordered_map<const cTVItem *, std::size_t> slotOf;
     for (std::size_t i = 0; i < m_order.size(); ++i)
         slotOf.emplace(m_order[i].get(), i);
-    for (auto &[key, entry] : m_byKey)
+    for (Entry &entry : m_byKey)
         entry.slot = slotOf.at(entry.record);
 }
 

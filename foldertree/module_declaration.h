@@ -3,10 +3,10 @@
 #include "foldertree/ctvitem.h"
 #include "platform/win/treeview.h"
 
+#include <QHash>
 #include <QString>
 
 #include <memory>
-#include <unordered_map>
 #include <vector>
 
 // The records of the tree's nodes, keyed by the decimal text of their item parameter, in the
@@ -36,7 +36,7 @@ private:
         cTVItem *record;
         std::size_t slot; // in m_order
     };
-    mutable std::unordered_map<QString, Entry> m_byKey;
+    mutable QHash<QString, Entry> m_byKey;
 };
 
 // The module data of the library: once per thread that uses it.

@@ -13,6 +13,15 @@
 
 namespace win {
 
+namespace {
+// The tree view windows of this thread by handle, for their window procedure.
+std::unordered_map<HWND, TreeViewWindow *> &treeWindows()
+{
+    thread_local std::unordered_map<HWND, TreeViewWindow *> windows;
+    return windows;
+}
+} // namespace
+
 // The items as a Qt model: one column, the item's handle as the index's id.
 class TreeViewWindow::Model final : public QAbstractItemModel {
 public:
@@ -121,7 +130,7 @@ TreeViewWindow::TreeViewWindow(QWidget *parent)
     m_view->setModel(m_model.get());
     m_view->setIconSize(QSize(16, 16));
     m_hwnd = createWindow(m_view, &TreeViewWindow::windowProc);
-    m_view->setProperty("treeViewWindow", QVariant::fromValue<quintptr>(quintptr(this)));
+    treeWindows()[m_hwnd] = this;
 
     QObject::connect(m_view, &QTreeView::expanded, [this](const QModelIndex &index) {
         viewExpanded(Model::handleOf(index), true);
@@ -146,6 +155,7 @@ TreeViewWindow::TreeViewWindow(QWidget *parent)
 TreeViewWindow::~TreeViewWindow()
 {
     DestroyWindow(m_hwnd);
+    treeWindows().erase(m_hwnd);
     m_ownNotify = nullptr;
     m_clicked = nullptr;
     if (m_view) {
@@ -178,11 +188,8 @@ bool TreeViewWindow::exists(HTREEITEM item) const
 
 LRESULT TreeViewWindow::windowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
 {
-    QWidget *widget = widgetOf(window);
-    if (!widget)
-        return 0;
-    auto *self = reinterpret_cast<TreeViewWindow *>(widget->property("treeViewWindow").value<quintptr>());
-    return self ? self->handle(message, wParam, lParam) : 0;
+    const auto found = treeWindows().find(window);
+    return found == treeWindows().end() ? 0 : found->second->handle(message, wParam, lParam);
 }
 
 LRESULT TreeViewWindow::handle(UINT message, WPARAM wParam, LPARAM lParam)

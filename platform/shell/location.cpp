@@ -9,6 +9,7 @@
 #include <QStorageInfo>
 
 #include <algorithm>
+#include <map>
 #include <cstring>
 #include <sys/stat.h>
 
@@ -137,14 +138,42 @@ ItemList newList(const QByteArray &items)
     return list;
 }
 
+namespace {
+// Where the user's folders are is read from the user's folder settings file, and the tree asks
+// for it several times for every node it adds. A reading is kept as long as the home, the
+// settings folder and that file (its identity, size and time) stay the same.
+QByteArray userFolder(QStandardPaths::StandardLocation which)
+{
+    struct Reading {
+        QByteArray key;
+        QByteArray path;
+    };
+    thread_local std::map<int, Reading> readings;
+    QByteArray config = qgetenv("XDG_CONFIG_HOME");
+    if (config.isEmpty())
+        config = qgetenv("HOME") + "/.config";
+    struct stat settings {};
+    QByteArray key = qgetenv("HOME") + '\0' + config + '\0';
+    if (::stat((config + "/user-dirs.dirs").constData(), &settings) == 0)
+        key += QByteArray::number(qulonglong(settings.st_ino)) + ' ' + QByteArray::number(qlonglong(settings.st_size)) + ' '
+             + QByteArray::number(qlonglong(settings.st_mtim.tv_sec)) + ' ' + QByteArray::number(qlonglong(settings.st_mtim.tv_nsec));
+    Reading &reading = readings[int(which)];
+    if (reading.key != key || reading.path.isNull()) {
+        reading.key = key;
+        reading.path = QFile::encodeName(QStandardPaths::writableLocation(which));
+    }
+    return reading.path;
+}
+} // namespace
+
 QByteArray desktopPath()
 {
-    return QFile::encodeName(QStandardPaths::writableLocation(QStandardPaths::DesktopLocation));
+    return userFolder(QStandardPaths::DesktopLocation);
 }
 
 QByteArray documentsPath()
 {
-    return QFile::encodeName(QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation));
+    return userFolder(QStandardPaths::DocumentsLocation);
 }
 
 QByteArray homePath()

@@ -1,0 +1,43 @@
+# Installing Album as a desktop application: the program, its two libraries in a private
+# folder, the French help, the desktop entry, the icons and the AppStream metainfo.
+include(GNUInstallDirs)
+
+set(ALBUM_APP_ID fr.talvik.Album)
+set(ALBUM_DESKTOP_SOURCES ${PROJECT_SOURCE_DIR}/program/bureau)
+set(ALBUM_HELPDIR ${CMAKE_INSTALL_DATADIR}/doc/album)
+# The libraries are the program's own: they live in a folder of their own under the library
+# folder, found through a run path relative to the program, so the install can move.
+set(ALBUM_PRIVATE_LIBDIR ${CMAKE_INSTALL_LIBDIR}/album)
+file(RELATIVE_PATH _album_bin_to_lib
+  ${CMAKE_INSTALL_FULL_BINDIR} ${CMAKE_INSTALL_FULL_LIBDIR}/album)
+set_target_properties(Album PROPERTIES INSTALL_RPATH "$ORIGIN/${_album_bin_to_lib}")
+set_target_properties(platform Ramivue PROPERTIES INSTALL_RPATH "$ORIGIN")
+
+install(TARGETS Album RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
+install(TARGETS platform Ramivue LIBRARY DESTINATION ${ALBUM_PRIVATE_LIBDIR} NAMELINK_SKIP)
+
+# The help lies at ../share/doc/album from the program, in the build tree as once installed.
+install(FILES ${PROJECT_SOURCE_DIR}/program/aide/Album.html DESTINATION ${ALBUM_HELPDIR})
+
+# The desktop starts the program through the launcher, in the folder ./run uses too.
+set(ALBUM_LAUNCHER_DIR ${CMAKE_INSTALL_LIBEXECDIR}/album)
+file(RELATIVE_PATH ALBUM_PROGRAM_FROM_LAUNCHER
+  ${CMAKE_INSTALL_FULL_LIBEXECDIR}/album ${CMAKE_INSTALL_FULL_BINDIR}/Album)
+configure_file(${ALBUM_DESKTOP_SOURCES}/album-bureau.in
+  ${CMAKE_CURRENT_BINARY_DIR}/install/album-bureau @ONLY)
+install(PROGRAMS ${CMAKE_CURRENT_BINARY_DIR}/install/album-bureau DESTINATION ${ALBUM_LAUNCHER_DIR})
+
+set(ALBUM_LAUNCHER ${CMAKE_INSTALL_FULL_LIBEXECDIR}/album/album-bureau)
+configure_file(${ALBUM_DESKTOP_SOURCES}/${ALBUM_APP_ID}.desktop.in
+  ${CMAKE_CURRENT_BINARY_DIR}/install/${ALBUM_APP_ID}.desktop @ONLY)
+install(FILES ${CMAKE_CURRENT_BINARY_DIR}/install/${ALBUM_APP_ID}.desktop
+  DESTINATION ${CMAKE_INSTALL_DATADIR}/applications)
+install(FILES ${ALBUM_DESKTOP_SOURCES}/${ALBUM_APP_ID}.metainfo.xml
+  DESTINATION ${CMAKE_INSTALL_DATADIR}/metainfo)
+install(FILES ${ALBUM_DESKTOP_SOURCES}/${ALBUM_APP_ID}.svg
+  DESTINATION ${CMAKE_INSTALL_DATADIR}/icons/hicolor/scalable/apps)
+foreach(size 16 24 32 48 64 128 256)
+  install(FILES ${ALBUM_DESKTOP_SOURCES}/icon-${size}.png
+    DESTINATION ${CMAKE_INSTALL_DATADIR}/icons/hicolor/${size}x${size}/apps
+    RENAME ${ALBUM_APP_ID}.png)
+endforeach()

@@ -1,0 +1,194 @@
+#include "platform/com/registry.h"
+
+#include <QByteArrayList>
+
+#include <cerrno>
+#include <cstdlib>
+#include <fcntl.h>
+#include <filesystem>
+#include <functional>
+#include <mutex>
+#include <unistd.h>
+
+namespace com {
+
+namespace {
+
+std::mutex g_mutex;
+QByteArray g_file; // set by setRegistryFile
+
+QByteArray defaultFile()
+{
+    QByteArray config = qgetenv("XDG_CONFIG_HOME");
+    if (config.isEmpty() || !config.startsWith('/'))
+        config = qgetenv("HOME") + "/.config";
+    return config + "/album/classes.reg";
+}
+
+QByteArrayList readLines(const QByteArray &path)
+{
+    QByteArray content;
+    const int fd = ::open(path.constData(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0)
+        return {};
+    char buffer[4096];
+    for (;;) {
+        const ssize_t n = ::read(fd, buffer, sizeof buffer);
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0)
+            break;
+        content.append(buffer, n);
+    }
+    ::close(fd);
+    QByteArrayList lines = content.split('\n');
+    lines.removeAll(QByteArray());
+    return lines;
+}
+
+bool writeAll(int fd, const QByteArray &bytes)
+{
+    qsizetype done = 0;
+    while (done < bytes.size()) {
+        const ssize_t n = ::write(fd, bytes.constData() + done, size_t(bytes.size() - done));
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0)
+            return false;
+        done += n;
+    }
+    return true;
+}
+
+// Replaces the file with `lines`: a full disk or a missing folder leaves the old one whole.
+bool writeLines(const QByteArray &path, const QByteArrayList &lines)
+{
+    std::error_code error;
+    std::filesystem::create_directories(std::filesystem::path(path.toStdString()).parent_path(), error);
+    const QByteArray temporary = path + ".tmp";
+    const int fd = ::open(temporary.constData(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+    if (fd < 0)
+        return false;
+    QByteArray content = "# Album class registry\n";
+    for (const QByteArray &line : lines)
+        if (!line.startsWith('#'))
+            content += line + '\n';
+    const bool written = writeAll(fd, content) && ::fsync(fd) == 0;
+    if (::close(fd) != 0 || !written || ::rename(temporary.constData(), path.constData()) != 0) {
+        ::unlink(temporary.constData());
+        return false;
+    }
+    return true;
+}
+
+QByteArray field(const QString &text)
+{
+    return text.toUtf8();
+}
+
+// A path or a name that would break the line format cannot be registered.
+bool fitsALine(const QByteArray &value)
+{
+    return !value.isEmpty() && !value.contains('\n') && !value.contains('\t') && !value.contains('\r');
+}
+
+HRESULT change(const std::function<void(QByteArrayList &)> &edit)
+{
+    std::lock_guard lock(g_mutex);
+    const QByteArray path = registryFile();
+    QByteArrayList lines = readLines(path);
+    edit(lines);
+    return writeLines(path, lines) ? S_OK : SELFREG_E_CLASS;
+}
+
+void removeWhere(QByteArrayList &lines, const QByteArray &kind, int column, const QByteArray &value)
+{
+    lines.removeIf([&](const QByteArray &line) {
+        const QByteArrayList fields = line.split('\t');
+        return fields.size() > column && fields[0] == kind && fields[column] == value;
+    });
+}
+
+} // namespace
+
+void setRegistryFile(const QByteArray &path)
+{
+    std::lock_guard lock(g_mutex);
+    g_file = path;
+}
+
+QByteArray registryFile()
+{
+    if (!g_file.isEmpty())
+        return g_file;
+    const QByteArray fromEnvironment = qgetenv("ALBUM_CLASS_REGISTRY");
+    return fromEnvironment.isEmpty() ? defaultFile() : fromEnvironment;
+}
+
+HRESULT registerClass(const ClassRegistration &registration)
+{
+    const QByteArray progId = field(registration.progId);
+    const QByteArray clsid = field(guidText(registration.clsid));
+    if (!fitsALine(progId) || !fitsALine(registration.library) || progId.contains(' '))
+        return E_INVALIDARG;
+    return change([&](QByteArrayList &lines) {
+        removeWhere(lines, "ProgID", 1, progId);
+        removeWhere(lines, "Class", 1, clsid);
+        lines << "ProgID\t" + progId + '\t' + clsid << "Class\t" + clsid + '\t' + registration.library;
+    });
+}
+
+HRESULT registerTypeLibrary(const GUID &libid, const QString &name, const QByteArray &library)
+{
+    const QByteArray id = field(guidText(libid));
+    if (!fitsALine(field(name)) || !fitsALine(library))
+        return E_INVALIDARG;
+    return change([&](QByteArrayList &lines) {
+        removeWhere(lines, "TypeLib", 1, id);
+        lines << "TypeLib\t" + id + '\t' + field(name) + '\t' + library;
+    });
+}
+
+HRESULT unregisterClass(const GUID &clsid)
+{
+    const QByteArray id = field(guidText(clsid));
+    return change([&](QByteArrayList &lines) {
+        removeWhere(lines, "Class", 1, id);
+        removeWhere(lines, "ProgID", 2, id);
+    });
+}
+
+HRESULT unregisterTypeLibrary(const GUID &libid)
+{
+    const QByteArray id = field(guidText(libid));
+    return change([&](QByteArrayList &lines) { removeWhere(lines, "TypeLib", 1, id); });
+}
+
+namespace {
+std::optional<QByteArray> lookup(const QByteArray &kind, const QByteArray &key)
+{
+    std::lock_guard lock(g_mutex);
+    for (const QByteArray &line : readLines(registryFile())) {
+        const QByteArrayList fields = line.split('\t');
+        if (fields.size() == 3 && fields[0] == kind && fields[1] == key)
+            return fields[2];
+    }
+    return std::nullopt;
+}
+} // namespace
+
+std::optional<GUID> CLSIDFromProgID(const QString &progId)
+{
+    const auto clsid = lookup("ProgID", field(progId));
+    GUID guid;
+    if (!clsid || !guidFromText(QString::fromUtf8(*clsid), guid))
+        return std::nullopt;
+    return guid;
+}
+
+std::optional<QByteArray> libraryOfClass(const GUID &clsid)
+{
+    return lookup("Class", field(guidText(clsid)));
+}
+
+} // namespace com

@@ -1,6 +1,7 @@
 # Installing Album as a desktop application: the program, its two libraries in a private
 # folder, the French help, the desktop entry, the icons and the AppStream metainfo.
 include(GNUInstallDirs)
+set(CMAKE_INSTALL_DEFAULT_COMPONENT_NAME album)
 
 set(ALBUM_APP_ID fr.talvik.Album)
 set(ALBUM_DESKTOP_SOURCES ${PROJECT_SOURCE_DIR}/program/bureau)
@@ -40,7 +41,8 @@ install(CODE "
     RESULT_VARIABLE registered)
   if(NOT registered EQUAL 0)
     message(FATAL_ERROR \"Ramivue could not be registered\")
-  endif()")
+  endif()"
+  COMPONENT registration)
 
 # cmake --build <build> --target uninstall: unregisters the control library, then removes
 # every file the last install wrote (DESTDIR honoured).
@@ -51,6 +53,15 @@ add_custom_target(uninstall
 
 # The help lies at ../share/doc/album from the program, in the build tree as once installed.
 install(FILES ${PROJECT_SOURCE_DIR}/program/aide/Album.html DESTINATION ${ALBUM_HELPDIR})
+file(MAKE_DIRECTORY ${CMAKE_CURRENT_BINARY_DIR}/install)
+# The manual page, the copyright and the change log, where a Debian system looks for them.
+execute_process(COMMAND gzip -9n -c ${ALBUM_DESKTOP_SOURCES}/Album.1
+  OUTPUT_FILE ${CMAKE_CURRENT_BINARY_DIR}/install/Album.1.gz)
+install(FILES ${CMAKE_CURRENT_BINARY_DIR}/install/Album.1.gz DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
+execute_process(COMMAND gzip -9n -c ${ALBUM_DESKTOP_SOURCES}/debian/changelog
+  OUTPUT_FILE ${CMAKE_CURRENT_BINARY_DIR}/install/changelog.gz)
+install(FILES ${ALBUM_DESKTOP_SOURCES}/debian/copyright ${CMAKE_CURRENT_BINARY_DIR}/install/changelog.gz
+  DESTINATION ${ALBUM_HELPDIR})
 
 # The desktop starts the program through the launcher, in the folder ./run uses too.
 file(RELATIVE_PATH ALBUM_PROGRAM_FROM_LAUNCHER

@@ -7,11 +7,11 @@ set(CPACK_PACKAGE_VERSION ${PROJECT_VERSION})
 set(CPACK_PACKAGE_VENDOR Talvik)
 set(CPACK_PACKAGE_CONTACT "Talvik <album@talvik.fr>")
 set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "planches contact de dossiers de photos")
-set(CPACK_DEBIAN_PACKAGE_DESCRIPTION "planches contact de dossiers de photos
- Album fait d'un dossier d'images un album de pages de 36 vignettes, avec le nom
- de chaque fichier en légende. Il feuillette l'album, renomme les légendes pour
- l'impression, imprime la page affichée, enregistre et rouvre les albums, et
- agrandit une image dans une fenêtre ronde pour la copier ou la supprimer.")
+set(CPACK_PACKAGE_DESCRIPTION "Album fait d'un dossier d'images un album de pages de 36 vignettes,
+avec le nom de chaque fichier en légende. Il feuillette l'album, renomme
+les légendes pour l'impression, imprime la page affichée, enregistre et
+rouvre les albums, et agrandit une image dans une fenêtre ronde pour la
+copier ou la supprimer.")
 set(CPACK_DEBIAN_PACKAGE_SECTION graphics)
 set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
 set(CPACK_DEBIAN_PACKAGE_HOMEPAGE https://www.talvik.fr/album/)
@@ -30,5 +30,9 @@ foreach(script postinst prerm)
 endforeach()
 set(CPACK_DEBIAN_PACKAGE_CONTROL_EXTRA ${CMAKE_BINARY_DIR}/debian/postinst ${CMAKE_BINARY_DIR}/debian/prerm)
 set(CPACK_DEBIAN_PACKAGE_CONTROL_STRICT_PERMISSION TRUE)
+
+# The package holds the files only: its postinst registers the control library, so the
+# registration an install runs (component "registration") stays out of it.
+set(CPACK_INSTALL_CMAKE_PROJECTS "${CMAKE_BINARY_DIR};Album;album;/")
 
 include(CPack)

@@ -39,6 +39,7 @@ int main(int argc, char **argv)
                      library.constData(), unsigned(result), message.toLocal8Bit().constData());
         return 1;
     }
-    std::printf("%s inscrite dans %s\n", library.constData(), com::registryFile().constData());
+    std::printf("%s %s %s\n", library.constData(), unregister ? "retirée de" : "inscrite dans",
+                com::registryFile().constData());
     return 0;
 }

@@ -2,6 +2,7 @@
 
 #include <QByteArrayList>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdlib>
 #include <fcntl.h>
@@ -93,7 +94,9 @@ bool writeLines(const QByteArray &path, const QByteArrayList &lines)
 {
     std::error_code error;
     std::filesystem::create_directories(std::filesystem::path(path.toStdString()).parent_path(), error);
-    if (lines.isEmpty()) {
+    const bool noEntry = std::all_of(lines.cbegin(), lines.cend(),
+                                     [](const QByteArray &line) { return line.startsWith('#'); });
+    if (noEntry) {
         // The last entry gone: the file goes too, and its folder when nothing else is in it.
         if (::unlink(path.constData()) != 0 && errno != ENOENT)
             return false;

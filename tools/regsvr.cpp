@@ -1,6 +1,7 @@
 // Registers (or with -u unregisters) a class library in the class registry: the build runs it
-// on the freshly built libRamivue.
-//   ramivue-regsvr [-u] [--registry FILE] LIBRARY
+// on the freshly built libRamivue, an install on the installed one. With --relative the
+// library's path is stored relative to the registry's folder (a staged or movable install).
+//   ramivue-regsvr [-u] [--registry FILE [--relative]] LIBRARY
 #include "platform/com/factory.h"
 #include "platform/com/registry.h"
 
@@ -13,18 +14,24 @@ int main(int argc, char **argv)
 {
     bool unregister = false;
     QByteArray library;
+    QByteArray registry;
+    com::PathForm form = com::PathForm::Absolute;
     for (int i = 1; i < argc; ++i) {
         if (std::strcmp(argv[i], "-u") == 0)
             unregister = true;
+        else if (std::strcmp(argv[i], "--relative") == 0)
+            form = com::PathForm::RelativeToRegistry;
         else if (std::strcmp(argv[i], "--registry") == 0 && i + 1 < argc)
-            com::setRegistryFile(argv[++i]);
+            registry = argv[++i];
         else
             library = argv[i];
     }
-    if (library.isEmpty()) {
-        std::fprintf(stderr, "usage : ramivue-regsvr [-u] [--registry FICHIER] BIBLIOTHEQUE\n");
+    if (library.isEmpty() || (form == com::PathForm::RelativeToRegistry && registry.isEmpty())) {
+        std::fprintf(stderr, "usage : ramivue-regsvr [-u] [--registry FICHIER [--relative]] BIBLIOTHEQUE\n");
         return 2;
     }
+    if (!registry.isEmpty())
+        com::setRegistryFile(registry, form);
     QString message;
     const com::HRESULT result = com::registerLibrary(library, unregister, &message);
     if (com::FAILED(result)) {
@@ -32,6 +39,7 @@ int main(int argc, char **argv)
                      library.constData(), unsigned(result), message.toLocal8Bit().constData());
         return 1;
     }
-    std::printf("%s inscrite dans %s\n", library.constData(), com::registryFile().constData());
+    std::printf("%s %s %s\n", library.constData(), unregister ? "retirée de" : "inscrite dans",
+                com::registryFile().constData());
     return 0;
 }

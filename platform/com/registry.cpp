@@ -2,6 +2,7 @@
 
 #include <QByteArrayList>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdlib>
 #include <fcntl.h>
@@ -16,13 +17,41 @@ namespace {
 
 std::mutex g_mutex;
 QByteArray g_file; // set by setRegistryFile
+PathForm g_form = PathForm::Absolute;
+
+constexpr char RegistryName[] = "/album/classes.reg";
 
 QByteArray defaultFile()
 {
     QByteArray config = qgetenv("XDG_CONFIG_HOME");
     if (config.isEmpty() || !config.startsWith('/'))
         config = qgetenv("HOME") + "/.config";
-    return config + "/album/classes.reg";
+    return config + RegistryName;
+}
+
+// The folder of the running program, as the file system's bytes.
+QByteArray programFolder()
+{
+    std::error_code error;
+    const std::filesystem::path program = std::filesystem::read_symlink("/proc/self/exe", error);
+    return error ? QByteArray() : QByteArray::fromStdString(program.parent_path().native());
+}
+
+QByteArray folderOf(const QByteArray &file)
+{
+    const qsizetype slash = file.lastIndexOf('/');
+    return slash <= 0 ? QByteArray("/") : file.left(slash);
+}
+
+// The library path as stored: relative to the registry's folder when asked, so that an
+// installed tree can be moved (or staged under DESTDIR) with its registry.
+QByteArray storedLibraryPath(const QByteArray &library, const QByteArray &registry)
+{
+    if (g_form == PathForm::Absolute || !library.startsWith('/'))
+        return library;
+    const std::filesystem::path relative = std::filesystem::path(library.toStdString())
+                                               .lexically_relative(folderOf(registry).toStdString());
+    return relative.empty() ? library : QByteArray::fromStdString(relative.native());
 }
 
 QByteArrayList readLines(const QByteArray &path)
@@ -65,6 +94,15 @@ bool writeLines(const QByteArray &path, const QByteArrayList &lines)
 {
     std::error_code error;
     std::filesystem::create_directories(std::filesystem::path(path.toStdString()).parent_path(), error);
+    const bool noEntry = std::all_of(lines.cbegin(), lines.cend(),
+                                     [](const QByteArray &line) { return line.startsWith('#'); });
+    if (noEntry) {
+        // The last entry gone: the file goes too, and its folder when nothing else is in it.
+        if (::unlink(path.constData()) != 0 && errno != ENOENT)
+            return false;
+        ::rmdir(folderOf(path).constData());
+        return true;
+    }
     const QByteArray temporary = path + ".tmp";
     const int fd = ::open(temporary.constData(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
     if (fd < 0)
@@ -111,10 +149,29 @@ void removeWhere(QByteArrayList &lines, const QByteArray &kind, int column, cons
 
 } // namespace
 
-void setRegistryFile(const QByteArray &path)
+void setRegistryFile(const QByteArray &path, PathForm form)
 {
     std::lock_guard lock(g_mutex);
     g_file = path;
+    g_form = form;
+}
+
+QByteArrayList registrySearchPath()
+{
+    if (!g_file.isEmpty() || !qgetenv("ALBUM_CLASS_REGISTRY").isEmpty())
+        return {registryFile()};
+    QByteArrayList files{defaultFile()};
+    const QByteArray program = programFolder();
+    if (!program.isEmpty())
+        files << program + "/../etc/xdg" + RegistryName;
+    QByteArray systemFolders = qgetenv("XDG_CONFIG_DIRS");
+    if (systemFolders.isEmpty())
+        systemFolders = "/etc/xdg";
+    for (const QByteArray &folder : systemFolders.split(':')) {
+        if (folder.startsWith('/'))
+            files << folder + RegistryName;
+    }
+    return files;
 }
 
 QByteArray registryFile()
@@ -134,7 +191,8 @@ HRESULT registerClass(const ClassRegistration &registration)
     return change([&](QByteArrayList &lines) {
         removeWhere(lines, "ProgID", 1, progId);
         removeWhere(lines, "Class", 1, clsid);
-        lines << "ProgID\t" + progId + '\t' + clsid << "Class\t" + clsid + '\t' + registration.library;
+        lines << "ProgID\t" + progId + '\t' + clsid
+              << "Class\t" + clsid + '\t' + storedLibraryPath(registration.library, registryFile());
     });
 }
 
@@ -145,7 +203,7 @@ HRESULT registerTypeLibrary(const GUID &libid, const QString &name, const QByteA
         return E_INVALIDARG;
     return change([&](QByteArrayList &lines) {
         removeWhere(lines, "TypeLib", 1, id);
-        lines << "TypeLib\t" + id + '\t' + field(name) + '\t' + library;
+        lines << "TypeLib\t" + id + '\t' + field(name) + '\t' + storedLibraryPath(library, registryFile());
     });
 }
 
@@ -168,10 +226,15 @@ namespace {
 std::optional<QByteArray> lookup(const QByteArray &kind, const QByteArray &key)
 {
     std::lock_guard lock(g_mutex);
-    for (const QByteArray &line : readLines(registryFile())) {
-        const QByteArrayList fields = line.split('\t');
-        if (fields.size() == 3 && fields[0] == kind && fields[1] == key)
-            return fields[2];
+    for (const QByteArray &file : registrySearchPath()) {
+        for (const QByteArray &line : readLines(file)) {
+            const QByteArrayList fields = line.split('\t');
+            if (fields.size() != 3 || fields[0] != kind || fields[1] != key)
+                continue;
+            const QByteArray &value = fields[2];
+            // A library path stored relative to its registry is resolved from there.
+            return kind == "Class" && !value.startsWith('/') ? folderOf(file) + '/' + value : value;
+        }
     }
     return std::nullopt;
 }

@@ -3,17 +3,26 @@
 #include "platform/com/unknown.h"
 
 #include <QByteArray>
+#include <QByteArrayList>
 #include <QString>
 
 #include <optional>
 
 // The class registry: which library serves which class, and the class of each program id.
 //
-// It is one text file per user, read afresh on each lookup and rewritten whole (to a
-// temporary file renamed over it) on each change. Its place, first found of:
-// - the file given to setRegistryFile() (tests),
-// - the environment variable ALBUM_CLASS_REGISTRY (a build tree, a test run),
-// - $XDG_CONFIG_HOME/album/classes.reg (default ~/.config/album/classes.reg).
+// A registry is a text file, read afresh on each lookup and rewritten whole (to a temporary
+// file renamed over it) on each change; the last entry removed removes the file.
+//
+// Where lookups read, first entry found wins:
+// - only the file given to setRegistryFile() (tests), or else only the file named by the
+//   environment variable ALBUM_CLASS_REGISTRY, when one is set;
+// - otherwise the per-user registry $XDG_CONFIG_HOME/album/classes.reg (default
+//   ~/.config/album/classes.reg), then the registry of the program's own tree,
+//   <program folder>/../etc/xdg/album/classes.reg (the build tree's, written by the build; an
+//   install's under its prefix), then each $XDG_CONFIG_DIRS/album/classes.reg (default
+//   /etc/xdg: the system's, written when a package is installed).
+// Registering writes to the setRegistryFile() file, else ALBUM_CLASS_REGISTRY, else the
+// per-user registry.
 // Lines are tab-separated, library paths kept as the file system's bytes:
 //   ProgID <tab> KessaRamivue.Ramivue <tab> {class id}
 //   Class <tab> {class id} <tab> /path/of/libRamivue.so
@@ -21,9 +30,16 @@
 // A line of another kind is kept as it is.
 namespace com {
 
+// How registering stores a library's path: as given, or relative to the registry's folder so
+// that a staged or moved install keeps finding its library. Lookups accept both.
+enum class PathForm { Absolute, RelativeToRegistry };
+
 // Overrides the registry's place for this process; an empty path goes back to the default.
-void setRegistryFile(const QByteArray &path);
+void setRegistryFile(const QByteArray &path, PathForm form = PathForm::Absolute);
+// The file registering writes to.
 QByteArray registryFile();
+// The files lookups read, in order.
+QByteArrayList registrySearchPath();
 
 struct ClassRegistration {
     QString progId;

@@ -7,7 +7,9 @@ namespace Reglages {
 
 QString documentAide()
 {
-    return QDir(QCoreApplication::applicationDirPath()).filePath(QStringLiteral("aide/Album.html"));
+    // The same place from the program in the build tree and once installed.
+    return QDir::cleanPath(QCoreApplication::applicationDirPath()
+                           + QStringLiteral("/../share/doc/album/Album.html"));
 }
 
 } // namespace Reglages

@@ -10,7 +10,7 @@ inline const QString AdresseTalvikAlbum = QStringLiteral("https://www.talvik.fr/
 // The web page the directory selection window's "Talvik" button opens.
 inline const QString AdresseTalvikRepertoire = QStringLiteral("https://www.talvik.fr/");
 
-// The French help, installed beside the program.
+// The French help: share/doc/album/Album.html in the folder above the program's.
 QString documentAide();
 
 } // namespace Reglages

@@ -76,6 +76,15 @@ void FileListBox::refresh()
     m_listed = true;
 }
 
+void FileListBox::setListing(const QString &path, const QString &pattern, const QStringList &files)
+{
+    m_path = path;
+    m_pattern = pattern;
+    m_files = files;
+    m_model->setStringList(m_files);
+    m_listed = true;
+}
+
 void FileListBox::ensureListed() const
 {
     if (!m_listed)

@@ -24,6 +24,9 @@ public:
     QString pattern() const { return m_pattern; }
     void setPattern(const QString &pattern);
     void refresh();
+    // Takes a listing of `path` with `pattern` made elsewhere (another list of the same folder
+    // and pattern), instead of reading the folder again.
+    void setListing(const QString &path, const QString &pattern, const QStringList &files);
 
     int listCount() const;
     // Entry i; the empty text outside the list.

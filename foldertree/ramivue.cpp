@@ -1,0 +1,262 @@
+#include "foldertree/ramivue.h"
+
+#include "foldertree/module_declaration.h"
+#include "foldertree/module_folder.h"
+#include "foldertree/module_idl_operations.h"
+#include "foldertree/module_subclass.h"
+#include "foldertree/module_treeview_operations.h"
+#include "platform/toolkit/error.h"
+
+#include <QWidget>
+
+#include <atomic>
+#include <cmath>
+
+using namespace KessaRamivue;
+using namespace Module_Declaration;
+using namespace Module_Subclass;
+using namespace Module_Treeview_Operations;
+
+namespace {
+std::atomic<int> g_liveObjects{0};
+const QString PosteDeTravailName = QStringLiteral("Poste de travail");
+const QString BureauName = QStringLiteral("Bureau");
+} // namespace
+
+int Ramivue::liveObjects()
+{
+    return g_liveObjects;
+}
+
+Ramivue::Ramivue()
+{
+    ++g_liveObjects;
+    addProperty(DISPID_Root, QStringLiteral("Root"), QMetaType::Int, [this] { return QVariant(m_Root); },
+                [this](const QVariant &value) { setRoot(value.toInt()); });
+    addProperty(DISPID_Chemin, QStringLiteral("Chemin"), QMetaType::QString, [this] { return QVariant(m_Chemin); },
+                [this](const QVariant &value) { setChemin(value.toString()); });
+    addMethod(DISPID_ExpandNode, QStringLiteral("ExpandNode"), {QMetaType::QString}, [this](const QVariantList &args) {
+        ExpandNode(args.at(0).toString());
+        return QVariant();
+    });
+    addMethod(DISPID_InitTree, QStringLiteral("InitTree"), {}, [this](const QVariantList &) {
+        InitTree();
+        return QVariant();
+    });
+}
+
+Ramivue::~Ramivue()
+{
+    --g_liveObjects;
+}
+
+void Ramivue::Initialize()
+{
+    m_TView = std::make_unique<win::TreeView>(widget());
+    m_TView->setTwipsPerPixel(twipsPerPixel());
+    m_TView->widget()->setGeometry(widget()->rect());
+    m_TView->widget()->show();
+    m_TView->onNodeClick([this](win::Node node) { TView_NodeClick(node); });
+    m_TView->onMouseMove([this](int button, int shift, double x, double y) { TView_MouseMove(button, shift, x, y); });
+
+    objTreeView() = m_TView.get();
+    SetTreeImageList(reinterpret_cast<win::LPARAM>(Module_Folder::GetSystemImageList(shell::SHGFI_SMALLICON)),
+                     win::TVSIL_NORMAL);
+    SubclassWindow(m_TView->hWnd(), &TreeViewProc);
+    fillFor(Bureau);
+}
+
+// Rebuilds the tree for a special folder: a folder the shell cannot give is the desktop.
+void Ramivue::fillFor(std::int32_t root)
+{
+    objTreeView() = m_TView.get();
+    shell::ItemList list = Module_Folder::GetSpecialFolderIDL(hWnd(), root);
+    FillRoot(list);
+    Module_IDL_Operations::FreeIDL(list);
+}
+
+void Ramivue::setRoot(std::int32_t root)
+{
+    m_Root = root;
+    fillFor(root);
+    ExpandNode(m_Chemin);
+    PropertyChanged(QStringLiteral("Root"));
+}
+
+void Ramivue::setChemin(const QString &path)
+{
+    m_Chemin = path;
+    ExpandNode(path);
+    PropertyChanged(QStringLiteral("Chemin"));
+    RaiseEvent(DISPID_Change);
+}
+
+void Ramivue::InitTree()
+{
+    fillFor(m_Root);
+    ExpandNode(m_Chemin);
+}
+
+void Ramivue::collapseToRoot()
+{
+    tk::SkipFailingSteps steps;
+    TVItemCollection &records = colTVItems();
+    for (int position = 1; position <= records.Count(); ++position) {
+        steps.run([&] {
+            const cTVItem *record = records.Item(position);
+            const std::optional<win::Node> node = record ? NodeFromParam(record->lParam) : std::nullopt;
+            if (!node)
+                return;
+            if (!node->parent()) {
+                win::Node root = *node;
+                root.setExpanded(true);
+                root.setSelected(true);
+                root.EnsureVisible();
+            } else {
+                win::Node other = *node;
+                other.setExpanded(false);
+            }
+        });
+    }
+}
+
+void Ramivue::ExpandNode(const QString &Path)
+{
+    objTreeView() = m_TView.get();
+    if (!m_TView)
+        return;
+    if (Path.trimmed().isEmpty()) {
+        collapseToRoot();
+        return;
+    }
+    // Every step may fail (a folder that cannot be read, a node gone): the navigation then
+    // stops progressing at the last level found.
+    tk::SkipFailingSteps steps;
+    const QStringList parts = Path.split(QLatin1Char('/'));
+    QString prefix = parts.first();
+    if (!prefix.endsWith(QLatin1Char('/')))
+        prefix += QLatin1Char('/');
+
+    TVItemCollection &records = colTVItems();
+    // A record's path matches the prefix case-insensitively, unless another record spells the
+    // prefix exactly (two folders that differ only by case): then only that one matches.
+    auto matches = [&](const QString &recordPath, const QString &wanted) {
+        const QString withSlash = wanted + QLatin1Char('/');
+        if (recordPath == wanted || recordPath == withSlash)
+            return true;
+        if (recordPath.compare(wanted, Qt::CaseInsensitive) != 0 && recordPath.compare(withSlash, Qt::CaseInsensitive) != 0)
+            return false;
+        for (int position = 1; position <= records.Count(); ++position) {
+            const cTVItem *other = records.Item(position);
+            if (other && (other->Path == wanted || other->Path == withSlash))
+                return false;
+        }
+        return true;
+    };
+
+    std::optional<win::Node> remembered;
+    for (int level = 0; level < parts.size(); ++level) {
+        // Records added by an expansion during the pass are visited in the same pass.
+        for (int position = 1; position <= records.Count(); ++position) {
+            bool matched = false;
+            steps.run([&] {
+                remembered.reset();
+                const cTVItem *record = records.Item(position);
+                if (!record)
+                    return;
+                const QString recordPath = record->Path;
+                std::optional<win::Node> node = NodeFromParam(record->lParam);
+                if (!node)
+                    return;
+                if (recordPath.isEmpty()) {
+                    if (node->text() == PosteDeTravailName)
+                        node->setExpanded(true);
+                    return;
+                }
+                // Only the root may be the desktop: a real folder named Bureau is found by its path.
+                if (node->text() == BureauName && !node->parent()) {
+                    node->setExpanded(true);
+                    return;
+                }
+                if (!matches(recordPath, prefix))
+                    return;
+                matched = true;
+                remembered = node;
+                m_Chemin = recordPath;
+                node->setExpanded(true);
+                if (level + 1 < parts.size()) {
+                    if (!prefix.endsWith(QLatin1Char('/')))
+                        prefix += QLatin1Char('/');
+                    prefix += parts.at(level + 1);
+                }
+            });
+            if (matched)
+                break;
+        }
+    }
+    if (remembered) {
+        steps.run([&] { remembered->EnsureVisible(); });
+        steps.run([&] { remembered->setSelected(true); });
+    }
+}
+
+void Ramivue::TView_NodeClick(const win::Node &node)
+{
+    const cTVItem *record = colTVItems().Item(node.index());
+    if (!record)
+        return;
+    m_Chemin = record->Path;
+    if (!m_Chemin.isEmpty())
+        RaiseEvent(DISPID_Click);
+}
+
+void Ramivue::TView_MouseMove(int, int, double x, double y)
+{
+    const std::optional<win::Node> node = m_TView->HitTest(x, y);
+    if (!node) {
+        m_TView->setToolTipText(QString());
+        return;
+    }
+    const cTVItem *record = colTVItems().Item(node->tag());
+    if (!record) {
+        m_TView->setToolTipText(QString());
+        return;
+    }
+    win::ItemRect rect;
+    rect.item = record->hNode;
+    win::SendMessageA(m_TView->hWnd(), win::TVM_GETITEMRECT, win::WPARAM(-1), reinterpret_cast<win::LPARAM>(&rect));
+    // A name cut off at the control's right edge shows whole as a tooltip.
+    const long innerWidthPixels = std::lround(ScaleWidth()) / twipsPerPixel();
+    m_TView->setToolTipText(rect.rect.right > innerWidthPixels ? node->text() : QString());
+}
+
+void Ramivue::ReadProperties(com::IPropertyBag &bag)
+{
+    m_Root = ReadProperty(bag, QStringLiteral("Root"), QVariant(m_Root)).toInt();
+    m_Chemin = ReadProperty(bag, QStringLiteral("Chemin"), QVariant(m_Chemin)).toString();
+    InitTree();
+}
+
+void Ramivue::WriteProperties(com::IPropertyBag &bag)
+{
+    WriteProperty(bag, QStringLiteral("Chemin"), QVariant(m_Chemin), QVariant(QString()));
+    WriteProperty(bag, QStringLiteral("Root"), QVariant(m_Root), QVariant(std::int32_t(Bureau)));
+}
+
+void Ramivue::Resize()
+{
+    if (m_TView)
+        m_TView->widget()->setGeometry(0, 0, widget()->width(), widget()->height());
+}
+
+void Ramivue::Terminate()
+{
+    if (!m_TView)
+        return;
+    objTreeView() = m_TView.get();
+    ClearTree();
+    UnsubclassWindow(m_TView->hWnd());
+    SetTreeImageList(0, win::TVSIL_NORMAL);
+    m_TView.reset();
+    objTreeView() = nullptr;
+}

@@ -112,10 +112,16 @@ ItemList ConcatIDL(ItemList first, ItemList second, bool freeFirst, bool freeSec
         std::memcpy(result, first, static_cast<std::size_t>(size1));
     if (size2 > 0)
         std::memcpy(result + size1, second, static_cast<std::size_t>(size2));
-    if (freeFirst && first)
-        GetMalloc()->Free(first);
-    if (freeSecond && second)
-        GetMalloc()->Free(second);
+    try {
+        if (freeFirst && first)
+            GetMalloc()->Free(first);
+        if (freeSecond && second)
+            GetMalloc()->Free(second);
+    } catch (...) {
+        // A source that is no block of the allocator: the caller gets the error, not a leak.
+        GetMalloc()->Free(result);
+        throw;
+    }
     return result;
 }
 

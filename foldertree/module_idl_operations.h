@@ -44,7 +44,9 @@ ItemList GetParentIDL(ItemList list, bool allowEmpty, bool freeSource);
 
 // The items of `first`, then those of `second`; null when the result would leave the 16-bit
 // model or memory runs out, and then nothing is released. Otherwise each source whose flag is
-// set is released with the allocator's Free (the caller's variables are left as they were).
+// set is released with the allocator's Free (the caller's variables are left as they were); a
+// flagged source that is no block of the allocator raises shell::AllocatorError and the result
+// is released.
 ItemList ConcatIDL(ItemList first, ItemList second, bool freeFirst, bool freeSecond);
 
 // Releases the list with the allocator's Free, or by the second way (CoTaskMemFree) when Free

@@ -2,6 +2,7 @@
 // allocator: nothing may be read outside the block, and every list made must be released.
 #include "foldertree/module_folder.h"
 #include "foldertree/module_idl_operations.h"
+#include "platform/shell/malloc.h"
 
 #include <cstdint>
 #include <cstdlib>
@@ -40,6 +41,32 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
     ItemList twice = ConcatIDL(list, list, false, false);
     if (twice && GetIDLSize(twice) != (bytes == 0 ? 2 : 2 * bytes - 2))
         std::abort();
+
+    // The second byte, when there is one, sets the free flags of a join of two copies; bit 4
+    // hands the first one over by an address inside its block, which Free refuses.
+    if (size > 1) {
+        const bool freeFirst = data[1] & 1;
+        const bool freeSecond = data[1] & 2;
+        const bool inside = data[1] & 4;
+        ItemList first = DuplicateIDL(list);
+        ItemList second = CopyItemID(list, n);
+        ItemList given = inside && first ? first + 1 : first;
+        ItemList joined = nullptr;
+        try {
+            joined = ConcatIDL(given, second, freeFirst, freeSecond);
+        } catch (const shell::AllocatorError &) {
+            // Only the inside address is refused, before anything is released.
+            if (!(inside && freeFirst))
+                std::abort();
+        }
+        // A join made released its flagged sources.
+        if (joined && freeFirst)
+            first = nullptr;
+        if (joined && freeSecond)
+            second = nullptr;
+        for (ItemList *owned : {&joined, &first, &second})
+            FreeIDL(*owned);
+    }
 
     // The folders read the same bytes as items of their own.
     const auto desktop = Module_Folder::GetDesktopFolder();

@@ -6,7 +6,7 @@ set -euo pipefail
 top=$(cd "$(dirname "$0")/.." && pwd)
 out="$top/fuzz/build"
 mkdir -p "$out" "$top/fuzz/corpus"
-sources=("$top"/platform/shell/*.cpp "$top/platform/toolkit/naturalorder.cpp" "$top"/foldertree/module_*.cpp "$top/fuzz/idl_fuzz.cpp")
+sources=("$top"/platform/shell/*.cpp "$top/platform/toolkit/naturalorder.cpp" "$top"/foldertree/module_{idl_operations,folder,utils}.cpp "$top/fuzz/idl_fuzz.cpp")
 clang++ -std=c++20 -g -O1 -fPIC -fsanitize=fuzzer,address,undefined -fno-omit-frame-pointer \
     -I"$top" $(pkg-config --cflags Qt6Core Qt6Gui Qt6Widgets) \
     "${sources[@]}" $(pkg-config --libs Qt6Core Qt6Gui Qt6Widgets) -o "$out/idl_fuzz"

@@ -228,7 +228,9 @@ public:
     {
         std::uint32_t common = ~SFGAO_SHARE;
         for (unsigned i = 0; i < count; ++i) {
-            const auto where = locate(items[i]);
+            // The empty list names this folder itself (the desktop at the top of a tree).
+            const auto empty = location::parse(items[i]);
+            const auto where = empty && empty->empty() ? std::optional<Location>(m_where) : locate(items[i]);
             if (!where)
                 return E_INVALIDARG;
             std::uint32_t own = SFGAO_FOLDER;

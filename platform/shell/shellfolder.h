@@ -41,7 +41,8 @@ public:
 
     // Keeps in `attributes` only the flags that hold for every one of the `count` items.
     // SFGAO_HASSUBFOLDER is decided by reading the folder only up to its first subfolder;
-    // SFGAO_SHARE is always cleared (folders are not shared that way here).
+    // SFGAO_SHARE is always cleared (folders are not shared that way here). The empty list
+    // answers for this folder itself.
     virtual HRESULT GetAttributesOf(unsigned count, const ConstItemList *items,
                                     std::uint32_t &attributes) = 0;
 

@@ -30,7 +30,7 @@ protected:
     {
         if (event->type() == QEvent::MouseMove && m_view.m_mouseMove) {
             const auto *mouse = static_cast<QMouseEvent *>(event);
-            const QPoint point = m_view.widget()->mapFrom(static_cast<QWidget *>(watched), mouse->position().toPoint());
+            const QPoint point = static_cast<QWidget *>(watched)->mapTo(m_view.widget(), mouse->position().toPoint());
             int button = 0;
             if (mouse->buttons() & Qt::LeftButton)
                 button |= 1;

@@ -1,0 +1,464 @@
+#include "foldertree/module_subclass.h"
+#include "tests/foldertree/treefixture.h"
+
+#include "platform/toolkit/error.h"
+
+#include <QTest>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+using namespace KessaRamivue;
+
+namespace {
+
+int errorOf(const std::function<void()> &call)
+{
+    try {
+        call();
+    } catch (const tk::Error &error) {
+        return error.number();
+    }
+    return 0;
+}
+
+using ControlTest = TreeFixture;
+
+TEST_F(ControlTest, RegistrationRoundTrip)
+{
+    const QByteArray registry = com::registryFile();
+    com::ControlHost &host = control();
+    EXPECT_TRUE(host.isCreated());
+    EXPECT_EQ(com::libraryOfClass(CLSID_Ramivue), libraryPath());
+    host.destroy();
+
+    ASSERT_EQ(com::registerLibrary(libraryPath(), true), com::S_OK);
+    EXPECT_FALSE(com::CLSIDFromProgID(ProgId));
+    EXPECT_EQ(errorOf([&] { host.create(ProgId); }), 429);
+    EXPECT_FALSE(host.isCreated());
+    EXPECT_EQ(errorOf([&] { host.create(QStringLiteral("KessaRamivue.Inconnu")); }), 429);
+
+    ASSERT_EQ(com::registerLibrary(libraryPath(), false), com::S_OK);
+    EXPECT_EQ(errorOf([&] { host.create(ProgId); }), 0);
+}
+
+TEST_F(ControlTest, MembersByNameAndErrors)
+{
+    com::ControlHost &host = control();
+    EXPECT_EQ(host.memberId(QStringLiteral("chemin")), DISPID_Chemin);
+    EXPECT_EQ(host.memberId(QStringLiteral("Root")), DISPID_Root);
+    EXPECT_EQ(host.memberId(QStringLiteral("ExpandNode")), DISPID_ExpandNode);
+    EXPECT_EQ(host.memberId(QStringLiteral("InitTree")), DISPID_InitTree);
+    EXPECT_EQ(errorOf([&] { host.memberId(QStringLiteral("Couleur")); }), 438);
+    EXPECT_EQ(errorOf([&] { host.get(0x12345); }), 438);
+    EXPECT_EQ(errorOf([&] { host.put(DISPID_Root, QStringLiteral("abc")); }), 13);
+    EXPECT_EQ(host.get(DISPID_Root).toInt(), 0);
+    EXPECT_EQ(errorOf([&] { host.put(DISPID_Root, QStringLiteral("17")); }), 0);
+    EXPECT_EQ(host.get(DISPID_Root).toInt(), 17);
+}
+
+TEST_F(ControlTest, DesktopRoot)
+{
+    makeFolders({desktop() + QStringLiteral("/Vacances"), home() + QStringLiteral("/Documents")});
+    control();
+    ASSERT_EQ(tree().count() > 0, true);
+    const win::Node root = tree().item(1);
+    EXPECT_EQ(root.text(), QStringLiteral("Bureau"));
+    EXPECT_EQ(recordOf(root)->Path, desktop());
+    EXPECT_TRUE(root.expanded());
+    EXPECT_TRUE(root.selected());
+    EXPECT_EQ(childTexts(root), QStringList({QStringLiteral("Poste de travail"), QStringLiteral("Documents"),
+                                             QStringLiteral("maison"), QStringLiteral("Vacances")}));
+
+    // The desktop answers for itself: it has subfolders and is not shared.
+    win::TVITEMA item;
+    item.mask = win::TVIF_STATE | win::TVIF_CHILDREN;
+    item.hItem = root.handle();
+    item.stateMask = win::TVIS_OVERLAYMASK;
+    ASSERT_TRUE(win::SendMessageA(tree().hWnd(), win::TVM_GETITEMA, 0, win::LPARAM(&item)));
+    EXPECT_EQ(item.state & win::TVIS_OVERLAYMASK, 0u);
+    EXPECT_EQ(item.cChildren, 1);
+}
+
+TEST_F(ControlTest, ComputerRootListsTheDrives)
+{
+    com::PropertyBag properties;
+    properties.set(QStringLiteral("Root"), int(PosteDeTravail));
+    control(properties);
+    const win::Node root = tree().item(1);
+    EXPECT_EQ(root.text(), QStringLiteral("Poste de travail"));
+    EXPECT_EQ(recordOf(root)->Path, QString());
+    const QStringList drives = childTexts(root);
+    ASSERT_FALSE(drives.isEmpty());
+    EXPECT_EQ(drives.first(), QStringLiteral("/"));
+    EXPECT_EQ(recordOf(child(root, QStringLiteral("/")))->Path, QStringLiteral("/"));
+}
+
+TEST_F(ControlTest, SpecialFolderAloneAndMissingOneFallsBackToTheDesktop)
+{
+    makeFolders({desktop() + QStringLiteral("/Vacances")});
+    com::ControlHost &host = control();
+    host.put(DISPID_Root, int(Windows));
+    ASSERT_EQ(tree().count() > 0, true);
+    EXPECT_EQ(tree().item(1).text(), QStringLiteral("usr"));
+    EXPECT_EQ(recordOf(tree().item(1))->Path, QStringLiteral("/usr"));
+    EXPECT_FALSE(tree().item(1).parent());
+
+    // No documents folder: the tree shows the desktop, without a path.
+    host.put(DISPID_Root, int(MesDocuments));
+    const win::Node root = tree().item(1);
+    EXPECT_EQ(root.text(), QStringLiteral("Bureau"));
+    EXPECT_EQ(recordOf(root)->Path, QString());
+    EXPECT_TRUE(childTexts(root).contains(QStringLiteral("Vacances")));
+    EXPECT_EQ(host.get(DISPID_Root).toInt(), int(MesDocuments));
+}
+
+TEST_F(ControlTest, ChildrenInTheFolderOrderHiddenIncludedFilesNever)
+{
+    const QString sorting = desktop() + QStringLiteral("/tri");
+    makeFolders({sorting + QStringLiteral("/img10"), sorting + QStringLiteral("/img2"), sorting + QStringLiteral("/B"),
+                 sorting + QStringLiteral("/.cachée"), sorting + QStringLiteral("/a")});
+    QFile file(sorting + QStringLiteral("/photo.jpg"));
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.close();
+    control();
+    win::Node folder = child(tree().item(1), QStringLiteral("tri"));
+    folder.setExpanded(true);
+    EXPECT_EQ(childTexts(folder), QStringList({QStringLiteral(".cachée"), QStringLiteral("a"), QStringLiteral("B"),
+                                               QStringLiteral("img2"), QStringLiteral("img10")}));
+    // Node indexes stay in the order the nodes were added, whatever the sort did.
+    for (int i = 1; i <= tree().count(); ++i)
+        EXPECT_EQ(tree().item(i).index(), i);
+}
+
+TEST_F(ControlTest, FoldersAreReadOnceAndAnEmptyOneLosesItsButton)
+{
+    makeFolders({desktop() + QStringLiteral("/vide"), desktop() + QStringLiteral("/plein/un")});
+    control();
+    const win::Node root = tree().item(1);
+
+    win::Node empty = child(root, QStringLiteral("vide"));
+    win::TVITEMA item;
+    item.mask = win::TVIF_CHILDREN;
+    item.hItem = empty.handle();
+    win::SendMessageA(tree().hWnd(), win::TVM_GETITEMA, 0, win::LPARAM(&item));
+    EXPECT_EQ(item.cChildren, 0) << "an empty folder shows no expand button";
+
+    win::Node full = child(root, QStringLiteral("plein"));
+    full.setExpanded(true);
+    EXPECT_EQ(childTexts(full), QStringList({QStringLiteral("un")}));
+    // What appears on disk later is not read again: a level is loaded once.
+    makeFolders({desktop() + QStringLiteral("/plein/deux")});
+    const int records = Module_Declaration::colTVItems().Count();
+    full.setExpanded(false);
+    full.setExpanded(true);
+    EXPECT_EQ(childTexts(full), QStringList({QStringLiteral("un")}));
+    EXPECT_EQ(Module_Declaration::colTVItems().Count(), records);
+}
+
+TEST_F(ControlTest, UnreadableFolderLosesItsButtonOnFirstExpansion)
+{
+    makeFolders({desktop() + QStringLiteral("/parti/sous")});
+    control();
+    win::Node gone = child(tree().item(1), QStringLiteral("parti"));
+    ASSERT_TRUE(QDir(desktop() + QStringLiteral("/parti")).removeRecursively());
+    gone.setExpanded(true);
+    EXPECT_TRUE(childTexts(gone).isEmpty());
+    win::TVITEMA item;
+    item.mask = win::TVIF_CHILDREN;
+    item.hItem = gone.handle();
+    win::SendMessageA(tree().hWnd(), win::TVM_GETITEMA, 0, win::LPARAM(&item));
+    EXPECT_EQ(item.cChildren, 0);
+}
+
+// ---- Path navigation -------------------------------------------------------------------------
+
+class NavigationTest : public TreeFixture {
+protected:
+    void SetUp() override
+    {
+        TreeFixture::SetUp();
+        makeFolders({home() + QStringLiteral("/Photos/2004"), home() + QStringLiteral("/photos"),
+                     home() + QStringLiteral("/Bureau/x"), home() + QStringLiteral("/empty")});
+    }
+
+    com::ControlHost &computer()
+    {
+        com::PropertyBag properties;
+        properties.set(QStringLiteral("Root"), int(PosteDeTravail));
+        return control(properties);
+    }
+
+    QString selectedPath() const
+    {
+        const win::HTREEITEM item = selectedItem();
+        if (!item)
+            return QStringLiteral("(rien)");
+        return recordOf(win::Node(tree(), item))->Path;
+    }
+};
+
+TEST_F(NavigationTest, FolderSeveralLevelsBelowTheRoot)
+{
+    com::ControlHost &host = computer();
+    const QString target = home() + QStringLiteral("/Photos/2004");
+    host.put(DISPID_Chemin, target);
+    EXPECT_EQ(chemin(host), target);
+    EXPECT_EQ(selectedPath(), target);
+    EXPECT_EQ(changes, 1);
+    EXPECT_EQ(clicks, 0);
+}
+
+TEST_F(NavigationTest, Cases)
+{
+    const QString h = home();
+    const struct {
+        const char *name;
+        QString assigned;
+        QString chemin;
+        QString selected; // "(rien)": nothing selected
+    } rows[] = {
+        {"exact spelling wins over a case twin", h + QStringLiteral("/photos"), h + QStringLiteral("/photos"),
+         h + QStringLiteral("/photos")},
+        {"any case when no twin", h.toUpper() + QStringLiteral("/EMPTY"), h + QStringLiteral("/empty"),
+         h + QStringLiteral("/empty")},
+        {"missing last folder", h + QStringLiteral("/Photos/absent"), h + QStringLiteral("/Photos"), QStringLiteral("(rien)")},
+        {"trailing separator", h + QStringLiteral("/Photos/"), h + QStringLiteral("/Photos"), QStringLiteral("(rien)")},
+        {"a folder named Bureau", h + QStringLiteral("/Bureau/x"), h + QStringLiteral("/Bureau/x"), h + QStringLiteral("/Bureau/x")},
+        {"the root drive", QStringLiteral("/"), QStringLiteral("/"), QStringLiteral("/")},
+        {"two separators read as the root", QStringLiteral("//"), QStringLiteral("/"), QStringLiteral("/")},
+        {"a network address", QStringLiteral("smb://serveur/partage"), QStringLiteral("smb://serveur/partage"),
+         QStringLiteral("(rien)")},
+    };
+    com::ControlHost &host = computer();
+    for (const auto &row : rows) {
+        SCOPED_TRACE(row.name);
+        host.put(DISPID_Root, int(PosteDeTravail)); // a fresh tree, nothing selected yet
+        tree().window().select(0);
+        changes = 0;
+        host.put(DISPID_Chemin, row.assigned);
+        EXPECT_EQ(chemin(host), row.chemin);
+        EXPECT_EQ(selectedPath(), row.selected);
+        EXPECT_EQ(changes, 1);
+    }
+}
+
+TEST_F(NavigationTest, EmptyTextOrSpacesShowTheRootAlone)
+{
+    com::ControlHost &host = computer();
+    host.put(DISPID_Chemin, home() + QStringLiteral("/Photos/2004"));
+    for (const QString &text : {QString(), QStringLiteral("   ")}) {
+        changes = 0;
+        host.put(DISPID_Chemin, text);
+        EXPECT_EQ(chemin(host), text);
+        EXPECT_EQ(changes, 1);
+        const win::Node root = tree().item(1);
+        EXPECT_TRUE(root.expanded());
+        EXPECT_TRUE(root.selected());
+        for (int i = 2; i <= tree().count(); ++i)
+            EXPECT_FALSE(tree().item(i).expanded()) << tree().item(i).text().toStdString();
+    }
+}
+
+TEST_F(NavigationTest, DesktopRootFindsADriveThroughTheClosedComputer)
+{
+    com::ControlHost &host = control();
+    host.put(DISPID_Chemin, home() + QStringLiteral("/Photos/2004"));
+    EXPECT_EQ(chemin(host), home() + QStringLiteral("/Photos/2004"));
+    EXPECT_EQ(selectedPath(), home() + QStringLiteral("/Photos/2004"));
+}
+
+TEST_F(NavigationTest, WritingRootRaisesNothingAndNavigatesAgain)
+{
+    com::ControlHost &host = control();
+    host.put(DISPID_Chemin, home() + QStringLiteral("/Photos"));
+    changes = 0;
+    host.put(DISPID_Root, int(PosteDeTravail));
+    EXPECT_EQ(changes, 0);
+    EXPECT_EQ(tree().item(1).text(), QStringLiteral("Poste de travail"));
+    EXPECT_EQ(chemin(host), home() + QStringLiteral("/Photos"));
+    EXPECT_EQ(selectedPath(), home() + QStringLiteral("/Photos"));
+    EXPECT_EQ(host.changedProperties(), QStringList({QStringLiteral("Chemin"), QStringLiteral("Root")}));
+}
+
+TEST_F(NavigationTest, ExpandNodeMethodNavigatesWithoutEvent)
+{
+    com::ControlHost &host = computer();
+    host.call(DISPID_ExpandNode, {home() + QStringLiteral("/Photos/2004")});
+    EXPECT_EQ(selectedPath(), home() + QStringLiteral("/Photos/2004"));
+    EXPECT_EQ(changes, 0);
+    host.call(DISPID_InitTree);
+    EXPECT_EQ(tree().item(1).text(), QStringLiteral("Poste de travail"));
+    EXPECT_EQ(selectedPath(), home() + QStringLiteral("/Photos/2004"));
+}
+
+// ---- Clicks and tooltips -------------------------------------------------------------------
+
+class ClickTest : public NavigationTest {
+protected:
+    void click(const win::Node &node)
+    {
+        win::SendMessageA(tree().hWnd(), win::TVM_ENSUREVISIBLE, 0, win::LPARAM(node.handle()));
+        win::ItemRect rect;
+        rect.item = node.handle();
+        ASSERT_TRUE(win::SendMessageA(tree().hWnd(), win::TVM_GETITEMRECT, 1, win::LPARAM(&rect)));
+        const QPoint inView(rect.rect.left + 3, (rect.rect.top + rect.rect.bottom) / 2);
+        QTest::mouseClick(view().viewport(), Qt::LeftButton, {}, view().viewport()->mapFrom(&view(), inView));
+    }
+};
+
+TEST_F(ClickTest, OnlyNodesWithAPathRaiseClick)
+{
+    com::ControlHost &host = computer();
+    const win::Node root = tree().item(1);
+    click(child(root, QStringLiteral("/")));
+    EXPECT_EQ(chemin(host), QStringLiteral("/"));
+    EXPECT_EQ(clicks, 1);
+    EXPECT_EQ(selectedPath(), QStringLiteral("/"));
+
+    click(root);
+    EXPECT_EQ(chemin(host), QString());
+    EXPECT_EQ(clicks, 1);
+}
+
+TEST_F(ClickTest, ANodeBeyondTheLongestPathHasNoPathAndListsNothing)
+{
+    // A chain of folders whose last one lies past the longest path the system takes, made
+    // relative to its parent since it cannot be named whole.
+    const QByteArray name(250, 'd');
+    const QString top = home() + QStringLiteral("/profond");
+    makeFolders({top});
+    int fd = ::open(QFile::encodeName(top).constData(), O_DIRECTORY | O_RDONLY);
+    ASSERT_GE(fd, 0);
+    QString lastWithPath = top;
+    std::size_t length = std::size_t(QFile::encodeName(top).size());
+    while (length < shell::MAX_PATH) {
+        ASSERT_EQ(::mkdirat(fd, name.constData(), 0755), 0);
+        const int next = ::openat(fd, name.constData(), O_DIRECTORY | O_RDONLY);
+        ::close(fd);
+        ASSERT_GE(next, 0);
+        fd = next;
+        length += std::size_t(name.size()) + 1;
+        if (length < shell::MAX_PATH)
+            lastWithPath += QLatin1Char('/') + QString::fromLatin1(name);
+    }
+    ASSERT_EQ(::mkdirat(fd, "fin", 0755), 0);
+    ::close(fd);
+
+    com::ControlHost &host = computer();
+    view().setIndentation(2); // the deepest node stays inside the control's width
+    host.put(DISPID_Chemin, lastWithPath);
+    ASSERT_EQ(chemin(host), lastWithPath);
+    const win::Node last(tree(), selectedItem());
+    win::Node beyond = child(last, QString::fromLatin1(name));
+    EXPECT_EQ(recordOf(beyond)->Path, QString());
+    beyond.setExpanded(true);
+    EXPECT_TRUE(childTexts(beyond).isEmpty());
+
+    clicks = 0;
+    click(beyond);
+    EXPECT_EQ(chemin(host), QString());
+    EXPECT_EQ(clicks, 0);
+
+    // The chain is removed by the temporary folder, relative to each parent.
+    fd = ::open(QFile::encodeName(top).constData(), O_DIRECTORY | O_RDONLY);
+    std::vector<int> chain{fd};
+    while (true) {
+        const int next = ::openat(chain.back(), name.constData(), O_DIRECTORY | O_RDONLY);
+        if (next < 0)
+            break;
+        chain.push_back(next);
+    }
+    ::unlinkat(chain.back(), "fin", AT_REMOVEDIR);
+    for (std::size_t i = chain.size() - 1; i > 0; --i) {
+        ::close(chain[i]);
+        ::unlinkat(chain[i - 1], name.constData(), AT_REMOVEDIR);
+    }
+    ::close(chain.front());
+}
+
+TEST_F(ClickTest, CutOffNameGetsATooltip)
+{
+    const QString longName = QStringLiteral("un nom de dossier bien trop long pour tenir dans le contrôle");
+    makeFolders({desktop() + QLatin1Char('/') + longName, desktop() + QStringLiteral("/court")});
+    com::ControlHost &host = control();
+    host.setWidth(3000); // 200 pixels
+    const win::Node root = tree().item(1);
+    for (const auto &[name, tip] : {std::pair{longName, longName}, std::pair{QStringLiteral("court"), QString()}}) {
+        win::ItemRect rect;
+        rect.item = child(root, name).handle();
+        ASSERT_TRUE(win::SendMessageA(tree().hWnd(), win::TVM_GETITEMRECT, 1, win::LPARAM(&rect)));
+        const QPoint at(rect.rect.left + 2, (rect.rect.top + rect.rect.bottom) / 2);
+        tree().setToolTipText(QStringLiteral("ancien"));
+        QTest::mouseMove(view().viewport(), view().viewport()->mapFrom(&view(), at));
+        EXPECT_EQ(tree().toolTipText(), tip) << name.toStdString();
+    }
+    // Nowhere near a node: no tooltip.
+    QTest::mouseMove(view().viewport(), QPoint(5, view().viewport()->height() - 2));
+    EXPECT_EQ(tree().toolTipText(), QString());
+}
+
+// ---- Subclassing ---------------------------------------------------------------------------
+
+TEST_F(ControlTest, SubclassKeepsTheImageListAndInstallsOnce)
+{
+    control();
+    const win::HWND window = tree().hWnd();
+    const auto proc = reinterpret_cast<win::LONG_PTR>(&Module_Subclass::TreeViewProc);
+    const win::LONG_PTR previous = win::GetPropA(window, "OldProc");
+    ASSERT_NE(previous, 0);
+    EXPECT_EQ(win::GetWindowLongA(window, win::GWL_WNDPROC), proc);
+
+    EXPECT_EQ(win::SendMessageA(window, win::TVM_SETIMAGELIST, win::TVSIL_NORMAL, 0), 0);
+    Module_Subclass::SubclassWindow(window, &Module_Subclass::TreeViewProc);
+    EXPECT_EQ(win::GetPropA(window, "OldProc"), previous);
+
+    // Without the subclass the list can be changed again: it is still the system list.
+    Module_Subclass::UnsubclassWindow(window);
+    EXPECT_EQ(win::GetPropA(window, "OldProc"), 0);
+    EXPECT_EQ(win::GetWindowLongA(window, win::GWL_WNDPROC), previous);
+    const auto system = win::LPARAM(Module_Folder::GetSystemImageList(shell::SHGFI_SMALLICON));
+    EXPECT_EQ(win::SendMessageA(window, win::TVM_SETIMAGELIST, win::TVSIL_NORMAL, system), system);
+    Module_Subclass::SubclassWindow(window, &Module_Subclass::TreeViewProc);
+}
+
+TEST_F(ControlTest, EndReleasesEveryRecordAndList)
+{
+    makeFolders({desktop() + QStringLiteral("/a/b/c")});
+    const std::size_t lists = Module_Folder::GetMalloc()->liveBlocks();
+    com::ControlHost &host = control();
+    host.put(DISPID_Chemin, desktop() + QStringLiteral("/a/b/c"));
+    EXPECT_GT(Module_Declaration::colTVItems().Count(), 3);
+    const win::HWND window = tree().hWnd();
+    host.destroy();
+    EXPECT_EQ(Module_Declaration::colTVItems().Count(), 0);
+    EXPECT_EQ(Module_Folder::GetMalloc()->liveBlocks(), lists);
+    EXPECT_FALSE(win::IsWindow(window));
+    EXPECT_EQ(win::GetPropA(window, "OldProc"), 0);
+}
+
+// ---- Saved properties ----------------------------------------------------------------------
+
+TEST_F(NavigationTest, SavedPropertiesRoundTrip)
+{
+    com::ControlHost &host = control();
+    com::PropertyBag saved;
+    host.save(saved);
+    EXPECT_TRUE(saved.isEmpty()) << "defaults are not written";
+
+    host.put(DISPID_Root, int(PosteDeTravail));
+    host.put(DISPID_Chemin, home() + QStringLiteral("/Photos"));
+    host.save(saved);
+    EXPECT_EQ(saved.values().at(QStringLiteral("Root")).toInt(), int(PosteDeTravail));
+    EXPECT_EQ(saved.values().at(QStringLiteral("Chemin")).toString(), home() + QStringLiteral("/Photos"));
+
+    changes = 0;
+    host.create(ProgId, saved);
+    EXPECT_EQ(changes, 0);
+    EXPECT_EQ(tree().item(1).text(), QStringLiteral("Poste de travail"));
+    EXPECT_EQ(selectedPath(), home() + QStringLiteral("/Photos"));
+    EXPECT_TRUE(host.changedProperties().isEmpty());
+}
+
+} // namespace

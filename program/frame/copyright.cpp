@@ -18,6 +18,8 @@ namespace {
 constexpr quint32 Bleu = 0x00FF0000;
 constexpr quint32 Vert = 0x0000C000;
 constexpr quint32 Rouge = 0x000000FF;
+// The frame keeps the desktop's plain face colour, which sets the texts off the blue window.
+constexpr quint32 FaceBouton = 0x00F0F0F0;
 
 // The design's client area, in twips.
 constexpr double LargeurClient = 8827;
@@ -49,6 +51,7 @@ Copyright::Copyright(tk::Forms &forms, tk::VersionInfo version)
 
     Frame1 = add<tk::Frame>(QStringLiteral("Frame1"));
     Frame1->setGeometry(-7, 0, 8835, 4275);
+    Frame1->setBackColor(FaceBouton);
 
     imgLogo = add<tk::ImageBox>(*Frame1, QStringLiteral("imgLogo"));
     imgLogo->setGeometry(135, 180, 3795, 3165);

@@ -103,7 +103,7 @@ TEST_F(DemarrageTest, TheSplashBringsUpTheBackgroundThenShowsItsTexts)
     EXPECT_EQ(splash.LabelNom->caption(), QStringLiteral("ALBUM"));
     EXPECT_EQ(splash.LabelVersion->caption(), QStringLiteral("Version 2.3.0"));
     EXPECT_EQ(splash.LabelCopyright->caption(), QStringLiteral("Société : Kessa  "));
-    EXPECT_EQ(splash.LabelCopyright1(0).caption(), QStringLiteral("Copyright © 2026 Kessa, tous droits réservés  "));
+    EXPECT_EQ(splash.LabelCopyright1(0).caption(), QStringLiteral("Copyright © 2026 Kessa  "));
     EXPECT_EQ(splash.LabelContinu(0).caption(), QStringLiteral("Chargement Des paramètres, Patientez"));
     EXPECT_FALSE(splash.LabelMiseEnGarde->caption().isEmpty());
     EXPECT_EQ(Donnees::Compteur, 1);

@@ -1,6 +1,7 @@
 #include "platform/toolkit/combobox.h"
 #include "platform/toolkit/error.h"
 #include "platform/toolkit/forms.h"
+#include "platform/toolkit/label.h"
 #include "platform/toolkit/picture.h"
 #include "platform/toolkit/progressbar.h"
 #include "platform/toolkit/scriptedservices.h"
@@ -180,6 +181,34 @@ TEST_F(ControlsTest, ProgressBarTakesValuesWithinItsRangeOnly)
     EXPECT_EQ(errorOf([&] { bar.setRange(10, 10); }), 380);
     bar.setRange(0, 50);
     EXPECT_EQ(bar.value(), 50.0f);
+}
+
+TEST_F(ControlsTest, AnAutosizeLabelKeepsItsCentreItsLeftOrItsRightEdgeByItsAlignment)
+{
+    struct Cas {
+        tk::Label::Alignment alignement;
+        const char *nom;
+    };
+    for (const Cas &c : {Cas{tk::Label::Alignment::Center, "centre"}, Cas{tk::Label::Alignment::Left, "left"},
+                         Cas{tk::Label::Alignment::Right, "right"}}) {
+        SCOPED_TRACE(c.nom);
+        auto *label = new tk::Label(*window, QStringLiteral("Label1"));
+        std::unique_ptr<tk::Label> garde(label);
+        label->setGeometry(3930, 1800, 4860, 270);
+        label->setAlignment(c.alignement);
+        label->setCaption(QStringLiteral("Version"));
+        label->setAutoSize(true);
+        label->setCaption(QStringLiteral("Version 2.3.0 et plus"));
+
+        EXPECT_LT(label->width(), 4860);
+        const double attendu = c.alignement == tk::Label::Alignment::Center ? 3930 + 4860 / 2.0
+                             : c.alignement == tk::Label::Alignment::Left   ? 3930
+                                                                             : 3930 + 4860;
+        const double vu = c.alignement == tk::Label::Alignment::Center ? label->left() + label->width() / 2
+                        : c.alignement == tk::Label::Alignment::Left   ? label->left()
+                                                                        : label->left() + label->width();
+        EXPECT_DOUBLE_EQ(vu, attendu);
+    }
 }
 
 TEST(PictureFromImage, AnEmbeddedPictureKeepsItsPixelsAndRendersAtAnySize)

@@ -49,8 +49,7 @@ bool demarrer(tk::Forms &forms)
     try {
         forms.load(QStringLiteral("Copyright"));
     } catch (const tk::Error &erreur) {
-        forms.services().dialogs->messageBox(erreur.description(), tk::MessageButtons::Ok,
-                                             tk::MessageIcon::Critical, QStringLiteral("Album"));
+        forms.services().dialogs->showError(erreur.description());
         return false;
     }
     return true;

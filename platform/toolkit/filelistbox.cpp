@@ -2,8 +2,8 @@
 
 #include "platform/toolkit/error.h"
 #include "platform/toolkit/filelisting.h"
+#include "platform/toolkit/filenames.h"
 
-#include <QFileInfo>
 #include <QListView>
 #include <QStringListModel>
 
@@ -48,7 +48,7 @@ FileListBox::FileListBox(Container &container, const QString &name, int index)
 
 void FileListBox::setPath(const QString &path)
 {
-    if (!QFileInfo(path).isDir())
+    if (!isFolder(path))
         throw Error(ErrPathNotFound, QStringLiteral("Le dossier « %1 » est introuvable.").arg(path));
     m_path = path;
     folderOrPatternChanged();

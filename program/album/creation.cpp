@@ -17,7 +17,7 @@ using namespace Donnees;
 
 namespace {
 
-void message(tk::Forms &forms, const QString &texte, tk::MessageIcon icone = tk::MessageIcon::None)
+void message(tk::Forms &forms, const QString &texte, tk::MessageIcon icone)
 {
     forms.services().dialogs->messageBox(texte, tk::MessageButtons::Ok, icone, QStringLiteral("Album"));
 }
@@ -28,7 +28,7 @@ bool prendreDossierDeLAlbum(LireRepertoire &fenetre)
 {
     const QString nom = fenetre.File1->fileName();
     if (nom.isEmpty()) {
-        message(fenetre.forms(), QStringLiteral("Veuillez sélectionner un ALBUM"));
+        message(fenetre.forms(), QStringLiteral("Veuillez sélectionner un ALBUM"), tk::MessageIcon::None);
         return false;
     }
     const QString dossier = fenetre.File1->path();
@@ -49,7 +49,7 @@ void CreerAlbum(LireRepertoire &fenetre)
     try {
         Fichiers::ecrireDernierRepertoire(fenetre.File1->path());
     } catch (const tk::Error &erreur) {
-        message(fenetre.forms(), erreur.description(), tk::MessageIcon::Critical);
+        fenetre.services().dialogs->showError(erreur.description());
     }
     if (fenetre.ChoixTypeDeFichier->text() == LireRepertoire::EntreeAlbum && !prendreDossierDeLAlbum(fenetre))
         return;

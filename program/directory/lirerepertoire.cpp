@@ -13,6 +13,7 @@
 #include "program/shared/donnees.h"
 #include "program/shared/fichiers.h"
 #include "program/shared/icones.h"
+#include "program/shared/lancement.h"
 #include "program/shared/reglages.h"
 
 #include <cerrno>
@@ -286,7 +287,7 @@ void LireRepertoire::Command3_Click()
     // The file may be gone or out of reach: the person is told, and the list stays as it is.
     if (::unlink(tk::toFileName(NomFichier).constData()) != 0) {
         const int erreur = errno;
-        montrerErreur(QStringLiteral("Impossible d'effacer le fichier « %1 » : %2.")
+        services().dialogs->showError(QStringLiteral("Impossible d'effacer le fichier « %1 » : %2.")
                           .arg(tk::displayName(NomFichier), QString::fromLocal8Bit(std::strerror(erreur))));
         return;
     }
@@ -303,7 +304,7 @@ void LireRepertoire::Command2_Click()
     try {
         Fichiers::viderDernierRepertoire();
     } catch (const tk::Error &erreur) {
-        montrerErreur(erreur.description());
+        services().dialogs->showError(erreur.description());
     }
     // The program's own window-shape file, never a "form" of the folder it was started from.
     ::unlink(tk::toFileName(Fichiers::cheminForme()).constData());
@@ -312,16 +313,13 @@ void LireRepertoire::Command2_Click()
 
 void LireRepertoire::Command4_Click()
 {
-    Compteur = services().launcher->open(Reglages::documentAide());
-    if (Compteur == 0)
-        montrerErreur(QStringLiteral("Impossible d'ouvrir l'aide « %1 ».").arg(Reglages::documentAide()));
+    Compteur = Lancement::ouvrir(services(), Reglages::documentAide(), Lancement::echecAide(Reglages::documentAide()));
 }
 
 void LireRepertoire::Talvik_Click()
 {
-    Compteur = services().launcher->open(Reglages::AdresseTalvikRepertoire);
-    if (Compteur == 0)
-        montrerErreur(QStringLiteral("Impossible d'ouvrir la page « %1 ».").arg(Reglages::AdresseTalvikRepertoire));
+    Compteur = Lancement::ouvrir(services(), Reglages::AdresseTalvikRepertoire,
+                                 Lancement::echecPage(Reglages::AdresseTalvikRepertoire));
 }
 
 void LireRepertoire::lecteurNonPret()
@@ -329,10 +327,4 @@ void LireRepertoire::lecteurNonPret()
     services().dialogs->messageBox(QStringLiteral("Lecteur non prêt ! Insérez un disque dans le lecteur."),
                                    tk::MessageButtons::Ok, tk::MessageIcon::Critical,
                                    QStringLiteral("Erreur de lecture"));
-}
-
-void LireRepertoire::montrerErreur(const QString &message)
-{
-    services().dialogs->messageBox(message, tk::MessageButtons::Ok, tk::MessageIcon::Critical,
-                                   QStringLiteral("Album"));
 }

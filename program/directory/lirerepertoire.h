@@ -71,5 +71,4 @@ private:
     void relierEvenements();
     // The message of a folder that cannot be listed (typically a drive without its medium).
     void lecteurNonPret();
-    void montrerErreur(const QString &message);
 };

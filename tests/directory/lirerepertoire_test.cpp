@@ -310,6 +310,7 @@ TEST_F(LireRepertoireTest, LisezMoiOpensTheFrenchGuideAndTalvikTheMakersPage)
 
     f.Command4->click();
     f.Talvik->click();
+    QCoreApplication::processEvents();
 
     ASSERT_EQ(lanceur.opened.size(), 2u);
     EXPECT_EQ(lanceur.opened[0], Reglages::documentAide());
@@ -317,12 +318,20 @@ TEST_F(LireRepertoireTest, LisezMoiOpensTheFrenchGuideAndTalvikTheMakersPage)
     EXPECT_EQ(lanceur.opened[1], Reglages::AdresseTalvikRepertoire);
     EXPECT_TRUE(dialogues.messages.empty());
 
+    // Nothing to start: told at once; an opener that fails: told once it has ended.
     lanceur.result = 0;
     f.Command4->click();
+    ASSERT_EQ(dialogues.messages.size(), 1u);
+    EXPECT_EQ(dialogues.messages[0].text, QStringLiteral("Impossible d'ouvrir l'aide « %1 ».").arg(Reglages::documentAide()));
+    lanceur.result = 1;
+    lanceur.opens = false;
     f.Talvik->click();
+    EXPECT_EQ(dialogues.messages.size(), 1u);
+    QCoreApplication::processEvents();
     ASSERT_EQ(dialogues.messages.size(), 2u);
-    EXPECT_TRUE(dialogues.messages[0].text.startsWith(QStringLiteral("Impossible d'ouvrir l'aide")));
-    EXPECT_TRUE(dialogues.messages[1].text.startsWith(QStringLiteral("Impossible d'ouvrir la page")));
+    EXPECT_EQ(dialogues.messages[1].text,
+              QStringLiteral("Impossible d'ouvrir la page « %1 ».").arg(Reglages::AdresseTalvikRepertoire));
+    EXPECT_EQ(dialogues.messages[1].title, QStringLiteral("Album"));
 }
 
 } // namespace

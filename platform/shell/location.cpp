@@ -2,6 +2,7 @@
 
 #include "platform/shell/itemlist.h"
 #include "platform/shell/malloc.h"
+#include "platform/toolkit/filenames.h"
 
 #include <QDir>
 #include <QFile>
@@ -137,19 +138,34 @@ ItemList newList(const QByteArray &items)
     return list;
 }
 
+namespace {
+// A folder Qt gives as text below the home folder, with the home folder's own bytes: Qt
+// decodes $HOME, and a home folder whose name is not UTF-8 would not be found again.
+QByteArray belowHome(const QString &folder)
+{
+    const QString home = QDir::homePath();
+    const QByteArray homeBytes = qgetenv("HOME");
+    if (homeBytes.startsWith('/') && (folder == home || folder.startsWith(home + u'/')))
+        return homeBytes + tk::toFileName(folder.mid(home.size()));
+    return tk::toFileName(folder);
+}
+} // namespace
+
 QByteArray desktopPath()
 {
-    return QFile::encodeName(QStandardPaths::writableLocation(QStandardPaths::DesktopLocation));
+    return belowHome(QStandardPaths::writableLocation(QStandardPaths::DesktopLocation));
 }
 
 QByteArray documentsPath()
 {
-    return QFile::encodeName(QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation));
+    return belowHome(QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation));
 }
 
 QByteArray homePath()
 {
-    return QFile::encodeName(QDir::homePath());
+    // $HOME as its bytes: QDir would decode it, losing a name that is not UTF-8.
+    const QByteArray home = qgetenv("HOME");
+    return home.startsWith('/') ? home : QFile::encodeName(QDir::homePath());
 }
 
 std::vector<QByteArray> drives()
@@ -188,7 +204,7 @@ std::optional<std::vector<Item>> itemsOfPath(const QByteArray &path)
 {
     if (!path.startsWith('/') || !isDirectory(path))
         return std::nullopt;
-    const QByteArray clean = QFile::encodeName(QDir::cleanPath(QFile::decodeName(path)));
+    const QByteArray clean = tk::toFileName(QDir::cleanPath(tk::fromFileName(path)));
     QByteArray drive = "/";
     for (const QByteArray &mount : drives()) {
         if (mount.size() > drive.size() && (clean == mount || clean.startsWith(drivePath(mount))))

@@ -49,7 +49,7 @@ FileListBox::FileListBox(Container &container, const QString &name, int index)
 void FileListBox::setPath(const QString &path)
 {
     if (!isFolder(path))
-        throw Error(ErrPathNotFound, QStringLiteral("Le dossier « %1 » est introuvable.").arg(path));
+        throw Error(ErrPathNotFound, QStringLiteral("Le dossier « %1 » est introuvable.").arg(displayName(path)));
     m_path = path;
     folderOrPatternChanged();
 }
@@ -72,8 +72,7 @@ void FileListBox::folderOrPatternChanged()
 void FileListBox::refresh()
 {
     m_files = m_path.isEmpty() ? QStringList() : listFiles(m_path, m_pattern);
-    m_model->setStringList(m_files);
-    m_listed = true;
+    showEntries();
 }
 
 void FileListBox::setListing(const QString &path, const QString &pattern, const QStringList &files)
@@ -81,7 +80,17 @@ void FileListBox::setListing(const QString &path, const QString &pattern, const 
     m_path = path;
     m_pattern = pattern;
     m_files = files;
-    m_model->setStringList(m_files);
+    showEntries();
+}
+
+void FileListBox::showEntries()
+{
+    // The list shows the names as a person reads them; the entries stay the names themselves.
+    QStringList shown;
+    shown.reserve(m_files.size());
+    for (const QString &file : m_files)
+        shown.append(displayName(file));
+    m_model->setStringList(shown);
     m_listed = true;
 }
 

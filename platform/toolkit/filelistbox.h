@@ -13,7 +13,8 @@ namespace tk {
 // A file list box: the files of its folder (Path) that match its pattern (several patterns
 // joined by ";"), in natural order. The folder is read again on refresh() and when the
 // folder or the pattern changes; while the list is hidden that waits until it is next read or
-// shown, so setting both lists the folder once.
+// shown, so setting both lists the folder once. Path and the entries are in the lossless form
+// of filenames.h; the list on screen shows each entry's display name.
 class FileListBox : public Control {
 public:
     FileListBox(Container &container, const QString &name, int index = -1);

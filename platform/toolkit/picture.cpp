@@ -1,5 +1,7 @@
 #include "platform/toolkit/picture.h"
 
+#include "platform/toolkit/filenames.h"
+
 #include <QFile>
 #include <QImageIOHandler>
 #include <QImageReader>
@@ -60,7 +62,7 @@ void raiseAllocationLimit()
 // replaced in between (O_NONBLOCK keeps that open from blocking on a FIFO).
 bool openRegularFile(const QString &path, QFile &file)
 {
-    const QByteArray name = QFile::encodeName(path);
+    const QByteArray name = toFileName(path);
     struct stat status {};
     if (name.isEmpty() || ::stat(name.constData(), &status) != 0 || !S_ISREG(status.st_mode))
         return false;

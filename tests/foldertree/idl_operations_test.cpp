@@ -1,5 +1,6 @@
 #include "foldertree/module_folder.h"
 #include "foldertree/module_idl_operations.h"
+#include "platform/shell/malloc.h"
 
 #include <gtest/gtest.h>
 
@@ -144,7 +145,15 @@ TEST_F(IdlOperations, ConcatIDL)
     EXPECT_EQ(bytesOf(all, GetIDLSize(all)), item("x") + item("y") + item("zz") + terminator);
     EXPECT_EQ(Module_Folder::GetMalloc()->liveBlocks(), live - 1) << "both sources released, one list made";
 
-    for (ItemList *owned : {&empty, &emptyThenOne, &nulls, &all})
+    // A flagged source that is no block of the allocator (a list on the stack) is refused, and
+    // the joined list made before is released with nothing else.
+    std::string onStack = item("s") + terminator;
+    ItemList three = list({"t"});
+    const std::size_t before = Module_Folder::GetMalloc()->liveBlocks();
+    EXPECT_THROW(ConcatIDL(reinterpret_cast<ItemList>(onStack.data()), three, true, true), shell::AllocatorError);
+    EXPECT_EQ(Module_Folder::GetMalloc()->liveBlocks(), before);
+
+    for (ItemList *owned : {&empty, &emptyThenOne, &nulls, &all, &three})
         FreeIDL(*owned);
 }
 

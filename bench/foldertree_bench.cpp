@@ -1,0 +1,198 @@
+// Expanding a folder of 10 000 subfolders in the folder tree: the whole expansion as the tree
+// runs it, then its three parts apart (the shell calls made for the children, the sort of the
+// children in the folder's order, the insertion of the nodes into the tree view).
+#include "foldertree/module_declaration.h"
+#include "foldertree/module_folder.h"
+#include "foldertree/module_idl_operations.h"
+#include "foldertree/module_subclass.h"
+#include "foldertree/module_treeview_operations.h"
+
+#include <QApplication>
+#include <QByteArray>
+#include <QFile>
+#include <QTemporaryDir>
+#include <QWidget>
+#include <benchmark/benchmark.h>
+
+#include <algorithm>
+#include <random>
+#include <sys/stat.h>
+#include <unistd.h>
+#include <vector>
+
+using namespace Module_Declaration;
+using namespace Module_Folder;
+using namespace Module_IDL_Operations;
+using namespace Module_Treeview_Operations;
+
+namespace {
+
+constexpr int Children = 10000;
+
+// A desktop holding one folder "grand" of 10 000 subfolders, and a tree view set up as the
+// control sets up its own: system image list, subclass.
+class BigFolder {
+public:
+    BigFolder()
+    {
+        const QByteArray desktop = QFile::encodeName(m_home.path()) + "/Desktop";
+        m_big = desktop + "/grand";
+        ::mkdir(desktop.constData(), 0755);
+        ::mkdir(m_big.constData(), 0755);
+        for (int i = 0; i < Children; ++i)
+            ::mkdir((m_big + "/dossier " + QByteArray::number(i)).constData(), 0755);
+        qputenv("HOME", QFile::encodeName(m_home.path()));
+        qputenv("XDG_CONFIG_HOME", QFile::encodeName(m_home.path()) + "/.config");
+
+        m_host.resize(400, 600);
+        m_tree = std::make_unique<win::TreeView>(&m_host);
+        objTreeView() = m_tree.get();
+        SetTreeImageList(win::LPARAM(GetSystemImageList(shell::SHGFI_SMALLICON)), win::TVSIL_NORMAL);
+        Module_Subclass::SubclassWindow(m_tree->hWnd(), &Module_Subclass::TreeViewProc);
+
+        // The absolute list of "grand": the desktop's item of that name.
+        std::shared_ptr<shell::IEnumIDList> enumerator;
+        GetDesktopFolder()->EnumObjects(0, 0xA0, enumerator);
+        ItemList item = nullptr;
+        while (enumerator->Next(1, &item, nullptr) == shell::S_OK) {
+            if (!m_list && GetDisplayName(GetDesktopFolder(), item, shell::SHGDN_INFOLDER) == QStringLiteral("grand"))
+                m_list = item;
+            else
+                FreeIDL(item);
+        }
+    }
+    ~BigFolder()
+    {
+        ClearTree();
+        Module_Subclass::UnsubclassWindow(m_tree->hWnd());
+        m_tree.reset();
+        objTreeView() = nullptr;
+        FreeIDL(m_list);
+        for (int i = 0; i < Children; ++i)
+            ::rmdir((m_big + "/dossier " + QByteArray::number(i)).constData());
+    }
+    ItemList list() const { return m_list; }
+    win::TreeView &tree() { return *m_tree; }
+
+private:
+    QTemporaryDir m_home;
+    QByteArray m_big;
+    QWidget m_host;
+    std::unique_ptr<win::TreeView> m_tree;
+    ItemList m_list = nullptr;
+};
+
+// Made by main() once the application exists, gone before it goes.
+BigFolder *g_bigFolder = nullptr;
+BigFolder &bigFolder()
+{
+    return *g_bigFolder;
+}
+
+// The whole expansion: the tree rooted at the big folder, opened as the control opens it.
+void WholeExpansion(benchmark::State &state)
+{
+    BigFolder &big = bigFolder();
+    for (auto _ : state) {
+        state.PauseTiming();
+        ClearTree();
+        state.ResumeTiming();
+        FillRoot(big.list());
+        state.counters["nodes"] = big.tree().count();
+    }
+}
+BENCHMARK(WholeExpansion)->Unit(benchmark::kMillisecond)->Iterations(5);
+
+// The shell calls the expansion makes for each child, without a tree.
+void ShellCalls(benchmark::State &state)
+{
+    BigFolder &big = bigFolder();
+    const FolderPtr folder = BindToFolder(GetDesktopFolder(), big.list());
+    for (auto _ : state) {
+        std::shared_ptr<shell::IEnumIDList> enumerator;
+        folder->EnumObjects(0, 0xA0, enumerator);
+        ItemList child = nullptr;
+        int count = 0;
+        while (enumerator->Next(1, &child, nullptr) == shell::S_OK) {
+            ItemList absolute = ConcatIDL(big.list(), child, false, false);
+            std::uint32_t attributes = shell::SFGAO_HASSUBFOLDER | shell::SFGAO_SHARE;
+            shell::ConstItemList items[] = {child};
+            folder->GetAttributesOf(1, items, attributes);
+            benchmark::DoNotOptimize(GetIconIndex(absolute, shell::SHGFI_SMALLICON));
+            benchmark::DoNotOptimize(GetIconIndex(absolute, shell::SHGFI_SMALLICON | shell::SHGFI_OPENICON));
+            benchmark::DoNotOptimize(GetDisplayName(folder, child, shell::SHGDN_INFOLDER));
+            ItemList copyAbsolute = DuplicateIDL(absolute);
+            ItemList copyRelative = DuplicateIDL(child);
+            benchmark::DoNotOptimize(GetPathFromIDL(copyAbsolute));
+            FreeIDL(copyAbsolute);
+            FreeIDL(copyRelative);
+            FreeIDL(absolute);
+            FreeIDL(child);
+            ++count;
+        }
+        state.counters["folders"] = count;
+    }
+}
+BENCHMARK(ShellCalls)->Unit(benchmark::kMillisecond)->Iterations(5);
+
+// The sort of the children in the folder's order, from the order the file system gave.
+void SortChildren(benchmark::State &state)
+{
+    BigFolder &big = bigFolder();
+    ClearTree();
+    FillRoot(big.list());
+    const FolderPtr folder = BindToFolder(GetDesktopFolder(), big.list());
+    std::vector<win::LPARAM> params;
+    for (int i = 2; i <= big.tree().count(); ++i)
+        params.push_back(GetItemParam(big.tree().item(i).handle()));
+    for (auto _ : state) {
+        std::vector<win::LPARAM> order = params; // insertion order: the enumeration's
+        std::stable_sort(order.begin(), order.end(), [&](win::LPARAM a, win::LPARAM b) {
+            return CompareFolderItems(a, b, win::LPARAM(folder.get())) < 0;
+        });
+        benchmark::DoNotOptimize(order.data());
+    }
+}
+BENCHMARK(SortChildren)->Unit(benchmark::kMillisecond)->Iterations(5);
+
+// The insertion of 10 000 nodes as InsertFolderNode makes them, without the shell.
+void TreeInsertion(benchmark::State &state)
+{
+    BigFolder &big = bigFolder();
+    win::TreeView &tree = big.tree();
+    for (auto _ : state) {
+        state.PauseTiming();
+        ClearTree();
+        state.ResumeTiming();
+        const win::Node root = tree.add(QStringLiteral("grand"));
+        win::HTREEITEM previous = 0;
+        for (int i = 0; i < Children; ++i) {
+            win::Node node = tree.add(root, win::TreeView::tvwChild, QStringLiteral("dossier %1").arg(i));
+            const auto handle = win::HTREEITEM(win::SendMessageA(
+                tree.hWnd(), win::TVM_GETNEXTITEM, previous ? win::TVGN_NEXT : win::TVGN_CHILD,
+                win::LPARAM(previous ? previous : root.handle())));
+            win::TVITEMA item;
+            item.mask = win::TVIF_IMAGE | win::TVIF_SELECTEDIMAGE | win::TVIF_CHILDREN | win::TVIF_HANDLE;
+            item.hItem = handle;
+            win::SendMessageA(tree.hWnd(), win::TVM_SETITEMA, 0, win::LPARAM(&item));
+            node.setTag(keyOf(GetItemParam(handle)));
+            previous = handle;
+        }
+        state.counters["nodes"] = tree.count();
+    }
+}
+BENCHMARK(TreeInsertion)->Unit(benchmark::kMillisecond)->Iterations(5);
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    qputenv("QT_QPA_PLATFORM", qgetenv("QT_QPA_PLATFORM").isEmpty() ? QByteArray("offscreen") : qgetenv("QT_QPA_PLATFORM"));
+    QApplication app(argc, argv);
+    benchmark::Initialize(&argc, argv);
+    BigFolder folder;
+    g_bigFolder = &folder;
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}

@@ -1,12 +1,16 @@
 #include "platform/toolkit/picture.h"
 
+#include "platform/toolkit/bitmapfile.h"
 #include "platform/toolkit/filenames.h"
+#include "platform/toolkit/metafile.h"
 
 #include <QFile>
 #include <QImageIOHandler>
 #include <QImageReader>
+#include <QPainter>
 #include <QtConcurrent/QtConcurrentMap>
 
+#include <algorithm>
 #include <cmath>
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -77,10 +81,19 @@ bool openRegularFile(const QString &path, QFile &file)
     return true;
 }
 
-// An icon or cursor file holds several images: the reader is moved to the largest one.
-void jumpToLargestImage(QImageReader &reader)
+// An icon or cursor file holds several images: the reader is moved to the largest one. Its
+// directory may claim more entries than the file holds (up to 65 535 in a few bytes); only
+// those the file can hold are looked at.
+void jumpToLargestImage(QImageReader &reader, qint64 fileSize)
 {
-    const int count = reader.imageCount();
+    constexpr qint64 iconHeaderSize = 6;
+    constexpr qint64 iconEntrySize = 16;
+    // The format is asked first: asked later, the reader tests the content from where the
+    // count left the file and no longer knows it.
+    const QByteArray format = reader.format();
+    qint64 count = reader.imageCount();
+    if (format == "ico" || format == "cur")
+        count = std::min(count, (fileSize - iconHeaderSize) / iconEntrySize);
     if (count <= 1)
         return;
     int largest = 0;
@@ -100,23 +113,70 @@ void jumpToLargestImage(QImageReader &reader)
 struct Decoded {
     QSize ownSize;
     QImage image;
+    Metafile metafile;
 };
 
-// Decodes the picture in `path` at `pixels` (upright, proportions not kept); with an invalid
-// `pixels`, at its own size. Gives a null image when the file holds no decodable picture.
-Decoded decode(const QString &path, const QSize &pixels)
+// What the pixels are decoded at: `pixels` when given, the picture's own size otherwise, shrunk
+// to the decode limit. Invalid when neither is known.
+QSize decodeTarget(const QSize &ownSize, const QSize &pixels)
 {
-    QFile file;
-    if (!openRegularFile(path, file))
-        return {};
-    raiseAllocationLimit();
+    const QSize wanted = (pixels.isValid() && !pixels.isEmpty()) ? pixels : ownSize;
+    return wanted.isValid() ? withinDecodeLimit(wanted) : QSize();
+}
 
+// `image` at `target`, smoothly. A palette picture is turned into a 32-bit one first: scaled
+// while still indexed it would be dithered into speckles.
+QImage scaledTo(QImage image, const QSize &target)
+{
+    if (!target.isValid() || image.size() == target)
+        return image;
+    if (image.colorCount() > 0)
+        image.convertTo(image.hasAlphaChannel() ? QImage::Format_ARGB32 : QImage::Format_RGB32);
+    return image.scaled(target, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+}
+
+// Bitmaps go to our own decoder, which refuses any bitmap whose pixels the file does not
+// hold. A bitmap cannot be scaled while decoding; past the decode limit it is refused.
+Decoded decodeBitmapFile(QFile &file, const QSize &pixels)
+{
+    // Room for the largest bitmap within the limit: 32 bits per pixel plus its headers.
+    constexpr qint64 maxBitmapFileSize = maxDecodedPixels * 4 + 1024 * 1024;
+    if (file.size() > maxBitmapFileSize)
+        return {};
+    QImage image = decodeBitmap(file.readAll(), maxDecodedPixels);
+    if (image.isNull())
+        return {};
+    Decoded result;
+    result.ownSize = image.size();
+    result.image = scaledTo(std::move(image), decodeTarget(result.ownSize, pixels));
+    return result;
+}
+
+// A metafile is read whole and parsed once; its pixels are its records played at the size
+// asked for (its own size without one).
+Decoded decodeMetafile(QFile &file, const QSize &pixels)
+{
+    if (file.size() > Metafile::maxBytes)
+        return {};
+    Decoded result;
+    result.metafile = Metafile::parse(file.readAll());
+    if (result.metafile.isNull())
+        return {};
+    result.ownSize = result.metafile.sizePixels();
+    result.image = result.metafile.render(decodeTarget(result.ownSize, pixels));
+    return result;
+}
+
+// Every other format through Qt's readers.
+Decoded decodeWithReader(QFile &file, const QSize &pixels)
+{
+    raiseAllocationLimit();
     QImageReader reader(&file);
     reader.setDecideFormatFromContent(true);
     reader.setAutoTransform(true);
     if (!reader.canRead())
         return {};
-    jumpToLargestImage(reader);
+    jumpToLargestImage(reader, file.size());
 
     // The stored size and a scaled size are before the orientation is applied.
     const bool turned = reader.transformation() & QImageIOHandler::TransformationRotate90;
@@ -128,8 +188,7 @@ Decoded decode(const QString &path, const QSize &pixels)
 
     Decoded result;
     result.ownSize = turned ? stored.transposed() : stored;
-    const QSize wanted = (pixels.isValid() && !pixels.isEmpty()) ? pixels : result.ownSize;
-    const QSize target = wanted.isValid() ? withinDecodeLimit(wanted) : QSize();
+    const QSize target = decodeTarget(result.ownSize, pixels);
     if (scalable && target.isValid())
         reader.setScaledSize(turned ? target.transposed() : target);
 
@@ -138,9 +197,22 @@ Decoded decode(const QString &path, const QSize &pixels)
         return {};
     if (!stored.isValid())
         result.ownSize = result.image.size();
-    if (target.isValid() && result.image.size() != target)
-        result.image = result.image.scaled(target, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+    result.image = scaledTo(std::move(result.image), target);
     return result;
+}
+
+// Decodes the picture in `path` at `pixels` (upright, proportions not kept); with an invalid
+// `pixels`, at its own size. Gives a null image when the file holds no decodable picture.
+Decoded decode(const QString &path, const QSize &pixels)
+{
+    QFile file;
+    if (!openRegularFile(path, file))
+        return {};
+    if (isBitmapFile(file.peek(32)))
+        return decodeBitmapFile(file, pixels);
+    if (Metafile::recognise(file.peek(Metafile::recognisedBytes)))
+        return decodeMetafile(file, pixels);
+    return decodeWithReader(file, pixels);
 }
 
 } // namespace
@@ -149,6 +221,7 @@ struct Picture::Data {
     QString path;
     QSize size;
     QImage image;
+    Metafile metafile;
 };
 
 Picture::Picture() = default;
@@ -158,7 +231,8 @@ Picture Picture::load(const QString &path, const QSize &shownPixels)
     Decoded decoded = decode(path, shownPixels);
     Picture picture;
     if (!decoded.image.isNull())
-        picture.d = std::make_shared<const Data>(Data{path, decoded.ownSize, std::move(decoded.image)});
+        picture.d = std::make_shared<const Data>(
+            Data{path, decoded.ownSize, std::move(decoded.image), std::move(decoded.metafile)});
     return picture;
 }
 
@@ -176,7 +250,7 @@ Picture Picture::fromImage(const QImage &image)
 {
     Picture picture;
     if (!image.isNull())
-        picture.d = std::make_shared<const Data>(Data{QString(), image.size(), image});
+        picture.d = std::make_shared<const Data>(Data{QString(), image.size(), image, Metafile()});
     return picture;
 }
 
@@ -204,12 +278,33 @@ QImage Picture::render(const QSize &pixels) const
 {
     if (!d)
         return QImage();
+    if (!d->metafile.isNull())
+        return d->metafile.render(decodeTarget(d->size, pixels));
     const QImage rendered = decode(d->path, pixels).image;
     if (!rendered.isNull())
         return rendered;
     if (!pixels.isValid() || pixels.isEmpty())
         return d->image;
-    return d->image.scaled(withinDecodeLimit(pixels), Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+    return scaledTo(d->image, withinDecodeLimit(pixels));
+}
+
+bool Picture::isVector() const
+{
+    return d && !d->metafile.isNull();
+}
+
+void Picture::paint(QPainter &painter, const QRectF &target) const
+{
+    if (!d)
+        return;
+    if (d->metafile.isNull()) {
+        painter.drawImage(target, d->image);
+        return;
+    }
+    painter.save();
+    painter.setRenderHints(QPainter::Antialiasing | QPainter::TextAntialiasing | QPainter::SmoothPixmapTransform);
+    d->metafile.play(painter, target);
+    painter.restore();
 }
 
 } // namespace tk

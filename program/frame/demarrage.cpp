@@ -7,6 +7,7 @@
 #include "program/frame/copyright.h"
 #include "program/frame/fond.h"
 #include "program/frame/versionalbum.h"
+#include "program/zoom/voirimage.h"
 
 #include <QApplication>
 #include <QLibraryInfo>
@@ -40,6 +41,7 @@ void enregistrerFenetres(tk::Forms &forms)
     forms.registerWindow<Fond>(QStringLiteral("Fond"));
     forms.registerWindow<LireRepertoire>(QStringLiteral("LireRepertoire"));
     forms.registerWindow<Album>(QStringLiteral("Album"));
+    forms.registerWindow<VoirImage>(QStringLiteral("VoirImage"));
 }
 
 bool demarrer(tk::Forms &forms)

@@ -44,6 +44,7 @@ public:
 private:
     class View;
     void ensureListed() const;
+    void showEntries();
     void folderOrPatternChanged();
 
     QListView *m_list;

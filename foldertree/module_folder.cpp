@@ -2,8 +2,8 @@
 
 #include "foldertree/module_idl_operations.h"
 #include "foldertree/module_utils.h"
+#include "platform/toolkit/filenames.h"
 
-#include <QFile>
 
 #include <array>
 
@@ -67,12 +67,12 @@ QString GetPathFromIDL(ItemList list)
     std::array<char, shell::MAX_PATH> buffer{};
     if (!shell::SHGetPathFromIDListA(list, buffer.data()))
         return QString();
-    return Module_Utils::TrimNull(QString::fromLocal8Bit(buffer.data(), static_cast<qsizetype>(buffer.size())));
+    return tk::fromFileName(QByteArray(buffer.data()));
 }
 
 std::uintptr_t GetFileInfo(const QString &path, std::uint32_t flags, shell::SHFILEINFO &info)
 {
-    const QByteArray ansiPath = QFile::encodeName(path);
+    const QByteArray ansiPath = tk::toFileName(path);
     return shell::SHGetFileInfoA(ansiPath.constData(), 0, &info, sizeof info, flags);
 }
 

@@ -1,6 +1,7 @@
 #include "foldertree/module_utils.h"
 
 #include "foldertree/module_folder.h"
+#include "platform/toolkit/filenames.h"
 
 #include <cstring>
 
@@ -17,9 +18,8 @@ QString wideToString(shell::STRRET &record)
         ++end;
     QString text;
     if (static_cast<std::size_t>(end) < length) {
-        // Through the 8-bit encoding, as every name the tree shows: what it lacks is replaced.
-        const QByteArray ansi = QString::fromUtf16(wide, end).toLocal8Bit();
-        text = TrimNull(QString::fromLocal8Bit(ansi));
+        // The shell's wide names are already the lossless text of file names.
+        text = QString::fromUtf16(wide, end);
     }
     shell::CoTaskMemFree(wide);
     return text;
@@ -34,7 +34,7 @@ QString offsetToString(const shell::STRRET &record, shell::ItemList item)
     const void *end = std::memchr(address, 0, readable);
     if (!end)
         return QString();
-    return QString::fromLocal8Bit(address, static_cast<const char *>(end) - address);
+    return tk::fromFileName(QByteArray(address, static_cast<const char *>(end) - address));
 }
 } // namespace
 
@@ -46,7 +46,7 @@ QString StrRetToString(shell::STRRET &record, shell::ItemList item)
     case shell::STRRET_OFFSET:
         return offsetToString(record, item);
     case shell::STRRET_CSTR:
-        return TrimNull(QString::fromLocal8Bit(record.cStr, sizeof record.cStr));
+        return tk::fromFileName(QByteArray(record.cStr, qsizetype(strnlen(record.cStr, sizeof record.cStr))));
     default:
         return QString();
     }

@@ -16,7 +16,7 @@ mkdir -p "$out"
 case $target in
 idl)
     corpus="$top/fuzz/corpus"
-    sources=("$top"/platform/shell/*.cpp "$top/platform/toolkit/naturalorder.cpp" "$top"/foldertree/module_{idl_operations,folder,utils}.cpp)
+    sources=("$top"/platform/shell/*.cpp "$top"/platform/toolkit/{naturalorder,filenames}.cpp "$top"/foldertree/module_{idl_operations,folder,utils}.cpp)
     max_len=70000
     options=()
     ;;

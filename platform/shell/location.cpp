@@ -2,6 +2,7 @@
 
 #include "platform/shell/itemlist.h"
 #include "platform/shell/malloc.h"
+#include "platform/toolkit/filenames.h"
 
 #include <QDir>
 #include <QFile>
@@ -139,6 +140,17 @@ ItemList newList(const QByteArray &items)
 }
 
 namespace {
+// A folder Qt gives as text below the home folder, with the home folder's own bytes: Qt
+// decodes $HOME, and a home folder whose name is not UTF-8 would not be found again.
+QByteArray belowHome(const QString &folder)
+{
+    const QString home = QDir::homePath();
+    const QByteArray homeBytes = qgetenv("HOME");
+    if (homeBytes.startsWith('/') && (folder == home || folder.startsWith(home + u'/')))
+        return homeBytes + tk::toFileName(folder.mid(home.size()));
+    return tk::toFileName(folder);
+}
+
 // Where the user's folders are is read from the user's folder settings file, and the tree asks
 // for it several times for every node it adds. A reading is kept as long as the home, the
 // settings folder and that file (its identity, size and time) stay the same.
@@ -160,7 +172,7 @@ QByteArray userFolder(QStandardPaths::StandardLocation which)
     Reading &reading = readings[int(which)];
     if (reading.key != key || reading.path.isNull()) {
         reading.key = key;
-        reading.path = QFile::encodeName(QStandardPaths::writableLocation(which));
+        reading.path = belowHome(QStandardPaths::writableLocation(which));
     }
     return reading.path;
 }
@@ -178,7 +190,9 @@ QByteArray documentsPath()
 
 QByteArray homePath()
 {
-    return QFile::encodeName(QDir::homePath());
+    // $HOME as its bytes: QDir would decode it, losing a name that is not UTF-8.
+    const QByteArray home = qgetenv("HOME");
+    return home.startsWith('/') ? home : QFile::encodeName(QDir::homePath());
 }
 
 std::vector<QByteArray> drives()
@@ -217,7 +231,7 @@ std::optional<std::vector<Item>> itemsOfPath(const QByteArray &path)
 {
     if (!path.startsWith('/') || !isDirectory(path))
         return std::nullopt;
-    const QByteArray clean = QFile::encodeName(QDir::cleanPath(QFile::decodeName(path)));
+    const QByteArray clean = tk::toFileName(QDir::cleanPath(tk::fromFileName(path)));
     QByteArray drive = "/";
     for (const QByteArray &mount : drives()) {
         if (mount.size() > drive.size() && (clean == mount || clean.startsWith(drivePath(mount))))

@@ -3,6 +3,7 @@
 #include "platform/shell/location.h"
 #include "platform/shell/malloc.h"
 #include "platform/shell/strret.h"
+#include "platform/toolkit/filenames.h"
 #include "platform/toolkit/naturalorder.h"
 
 #include <QString>
@@ -89,7 +90,7 @@ int compareItems(const Item &first, const Item &second)
 {
     if (rank(first.kind) != rank(second.kind))
         return rank(first.kind) < rank(second.kind) ? -1 : 1;
-    const int natural = tk::naturalCompare(QString::fromLocal8Bit(first.name), QString::fromLocal8Bit(second.name));
+    const int natural = tk::naturalCompare(tk::fromFileName(first.name), tk::fromFileName(second.name));
     if (natural != 0)
         return natural;
     // Names that decode alike (invalid bytes) still differ by their bytes.

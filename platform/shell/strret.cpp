@@ -1,6 +1,7 @@
 #include "platform/shell/strret.h"
 
 #include "platform/shell/malloc.h"
+#include "platform/toolkit/filenames.h"
 
 #include <cstring>
 
@@ -23,7 +24,7 @@ HRESULT wideName(const QString &name, STRRET &record)
 HRESULT holdName(const QByteArray &name, STRRET &record)
 {
     if (static_cast<std::size_t>(name.size()) >= sizeof(record.cStr))
-        return wideName(QString::fromLocal8Bit(name), record);
+        return wideName(tk::fromFileName(name), record);
     record.uType = STRRET_CSTR;
     std::memcpy(record.cStr, name.constData(), static_cast<std::size_t>(name.size()));
     record.cStr[name.size()] = '\0';

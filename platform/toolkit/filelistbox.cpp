@@ -2,8 +2,8 @@
 
 #include "platform/toolkit/error.h"
 #include "platform/toolkit/filelisting.h"
+#include "platform/toolkit/filenames.h"
 
-#include <QFileInfo>
 #include <QListView>
 #include <QStringListModel>
 
@@ -48,8 +48,8 @@ FileListBox::FileListBox(Container &container, const QString &name, int index)
 
 void FileListBox::setPath(const QString &path)
 {
-    if (!QFileInfo(path).isDir())
-        throw Error(ErrPathNotFound, QStringLiteral("Le dossier « %1 » est introuvable.").arg(path));
+    if (!isFolder(path))
+        throw Error(ErrPathNotFound, QStringLiteral("Le dossier « %1 » est introuvable.").arg(displayName(path)));
     m_path = path;
     folderOrPatternChanged();
 }
@@ -72,7 +72,25 @@ void FileListBox::folderOrPatternChanged()
 void FileListBox::refresh()
 {
     m_files = m_path.isEmpty() ? QStringList() : listFiles(m_path, m_pattern);
-    m_model->setStringList(m_files);
+    showEntries();
+}
+
+void FileListBox::setListing(const QString &path, const QString &pattern, const QStringList &files)
+{
+    m_path = path;
+    m_pattern = pattern;
+    m_files = files;
+    showEntries();
+}
+
+void FileListBox::showEntries()
+{
+    // The list shows the names as a person reads them; the entries stay the names themselves.
+    QStringList shown;
+    shown.reserve(m_files.size());
+    for (const QString &file : m_files)
+        shown.append(displayName(file));
+    m_model->setStringList(shown);
     m_listed = true;
 }
 

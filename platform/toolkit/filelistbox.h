@@ -13,7 +13,8 @@ namespace tk {
 // A file list box: the files of its folder (Path) that match its pattern (several patterns
 // joined by ";"), in natural order. The folder is read again on refresh() and when the
 // folder or the pattern changes; while the list is hidden that waits until it is next read or
-// shown, so setting both lists the folder once.
+// shown, so setting both lists the folder once. Path and the entries are in the lossless form
+// of filenames.h; the list on screen shows each entry's display name.
 class FileListBox : public Control {
 public:
     FileListBox(Container &container, const QString &name, int index = -1);
@@ -24,6 +25,9 @@ public:
     QString pattern() const { return m_pattern; }
     void setPattern(const QString &pattern);
     void refresh();
+    // Takes a listing of `path` with `pattern` made elsewhere (another list of the same folder
+    // and pattern), instead of reading the folder again.
+    void setListing(const QString &path, const QString &pattern, const QStringList &files);
 
     int listCount() const;
     // Entry i; the empty text outside the list.
@@ -40,6 +44,7 @@ public:
 private:
     class View;
     void ensureListed() const;
+    void showEntries();
     void folderOrPatternChanged();
 
     QListView *m_list;

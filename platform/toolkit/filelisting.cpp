@@ -1,8 +1,7 @@
 #include "platform/toolkit/filelisting.h"
 
+#include "platform/toolkit/filenames.h"
 #include "platform/toolkit/naturalorder.h"
-
-#include <QFile>
 
 #include <filesystem>
 #include <system_error>
@@ -74,7 +73,7 @@ QStringList listFiles(const QString &folder, const QString &pattern)
         return names;
 
     std::error_code error;
-    fs::directory_iterator entries(QFile::encodeName(folder).toStdString(), error);
+    fs::directory_iterator entries(toFileName(folder).toStdString(), error);
     // Errors end the listing quietly: an unreadable folder lists nothing, and one that fails
     // part way lists what was read.
     for (; !error && entries != fs::directory_iterator(); entries.increment(error)) {
@@ -85,7 +84,7 @@ QStringList listFiles(const QString &folder, const QString &pattern)
         std::error_code typeError;
         if (!entries->is_regular_file(typeError))
             continue;
-        const QString name = QFile::decodeName(QByteArray::fromStdString(bytes));
+        const QString name = fromFileName(QByteArray::fromStdString(bytes));
         if (filePattern.matches(name))
             names.append(name);
     }

@@ -24,8 +24,8 @@ private:
 // The names (with extension, without folder) of the regular files of `folder` that match
 // `pattern` (a symbolic link to a regular file counts; directories, FIFOs and devices never
 // do), hidden files (a leading dot) left out, in natural order. A folder that does not exist
-// or cannot be read gives an empty list. A name that is not valid UTF-8 is listed with
-// replacement characters, so it shows but cannot be opened again by that name.
+// or cannot be read gives an empty list. `folder` and the names are in the lossless form of
+// filenames.h: a name that is not valid UTF-8 is listed as its own name and opens again.
 QStringList listFiles(const QString &folder, const QString &pattern);
 
 } // namespace tk

@@ -70,7 +70,15 @@ void Label::fitText()
 {
     const QSize text = m_label->sizeHint();
     const Container &c = container();
-    Control::setGeometry(left(), top(), c.pixelsToUnitsX(text.width()), c.pixelsToUnitsY(text.height()));
+    const double width = c.pixelsToUnitsX(text.width());
+    // A centred label grows or shrinks about its centre, a left-aligned one from its left edge
+    // and a right-aligned one from its right edge.
+    double left = Control::left();
+    if (m_label->alignment() & Qt::AlignHCenter)
+        left += (Control::width() - width) / 2;
+    else if (m_label->alignment() & Qt::AlignRight)
+        left += Control::width() - width;
+    Control::setGeometry(left, top(), width, c.pixelsToUnitsY(text.height()));
 }
 
 } // namespace tk

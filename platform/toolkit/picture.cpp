@@ -246,6 +246,14 @@ std::vector<Picture> Picture::loadAll(const QStringList &paths, const QSize &sho
     return pictures;
 }
 
+Picture Picture::fromImage(const QImage &image)
+{
+    Picture picture;
+    if (!image.isNull())
+        picture.d = std::make_shared<const Data>(Data{QString(), image.size(), image, Metafile()});
+    return picture;
+}
+
 bool Picture::isNull() const
 {
     return !d;

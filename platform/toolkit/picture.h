@@ -39,6 +39,9 @@ public:
     // picture is loaded when the call returns.
     static std::vector<Picture> loadAll(const QStringList &paths, const QSize &shownPixels = QSize());
 
+    // A picture embedded in the program: its pixels, no file behind them.
+    static Picture fromImage(const QImage &image);
+
     bool isNull() const;
     QString filePath() const;
 

@@ -3,6 +3,7 @@
 #include "program/album/album.h"
 
 #include "platform/toolkit/checkbox.h"
+#include "platform/toolkit/filenames.h"
 #include "platform/toolkit/label.h"
 #include "platform/toolkit/services.h"
 #include "program/shared/donnees.h"
@@ -30,7 +31,7 @@ void Album::Check1_Click()
 void Album::VoirRep_Click()
 {
     if (VoirRep->value() == 1) {
-        NomRep->setCaption(NomRepertoire);
+        NomRep->setCaption(tk::displayName(NomRepertoire));
         NomRep->setVisible(true);
     } else {
         NomRep->setCaption(QString());

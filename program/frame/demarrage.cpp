@@ -3,15 +3,15 @@
 #include "platform/toolkit/error.h"
 #include "platform/toolkit/forms.h"
 #include "program/album/album.h"
-#include "program/album/creation.h"
-#include "program/shared/fichiers.h"
+#include "program/directory/lirerepertoire.h"
+#include "program/frame/copyright.h"
+#include "program/frame/fond.h"
+#include "program/frame/versionalbum.h"
 #include "program/zoom/voirimage.h"
 
 #include <QApplication>
-#include <QDir>
 #include <QLibraryInfo>
 #include <QLocale>
-#include <QStandardPaths>
 #include <QStyleFactory>
 #include <QTranslator>
 
@@ -28,28 +28,33 @@ void preparerApplication(QApplication &application)
     if (QStyle *style = QStyleFactory::create(QStringLiteral("Fusion")))
         QApplication::setStyle(style);
     QApplication::setApplicationName(QStringLiteral("Album"));
-    QApplication::setApplicationVersion(QStringLiteral("2.3.0"));
+    const tk::VersionInfo version = VersionAlbum::information();
+    QApplication::setApplicationVersion(
+        QStringLiteral("%1.%2.%3").arg(version.major).arg(version.minor).arg(version.revision));
 }
 
 void enregistrerFenetres(tk::Forms &forms)
 {
+    forms.registerWindow(QStringLiteral("Copyright"), [](tk::Forms &f) {
+        return std::make_unique<Copyright>(f, VersionAlbum::information());
+    });
+    forms.registerWindow<Fond>(QStringLiteral("Fond"));
+    forms.registerWindow<LireRepertoire>(QStringLiteral("LireRepertoire"));
     forms.registerWindow<Album>(QStringLiteral("Album"));
     forms.registerWindow<VoirImage>(QStringLiteral("VoirImage"));
 }
 
 bool demarrer(tk::Forms &forms)
 {
-    // The splash and the directory selection window are not part of the program yet: it
-    // opens the album of the folder used last, or of the Pictures folder.
-    QString dossier = Fichiers::lireDernierRepertoire();
-    if (dossier.isEmpty() || !QDir(dossier).exists())
-        dossier = QStandardPaths::writableLocation(QStandardPaths::PicturesLocation);
+    // The splash is the start-up object: its load handling brings up the background and the
+    // rest follows from its timer.
     try {
-        return CreerAlbum(forms, dossier, MotifTousLesFichiersImages);
+        forms.load(QStringLiteral("Copyright"));
     } catch (const tk::Error &erreur) {
         forms.services().dialogs->showError(erreur.description());
         return false;
     }
+    return true;
 }
 
 } // namespace Demarrage

@@ -16,7 +16,7 @@ void preparerApplication(QApplication &application);
 // Makes every window of the program loadable by name.
 void enregistrerFenetres(tk::Forms &forms);
 
-// Shows the first window; false when there is nothing to show.
+// Loads the splash, which starts everything else; false when it cannot be loaded.
 bool demarrer(tk::Forms &forms);
 
 } // namespace Demarrage

@@ -1,14 +1,15 @@
 #include "program/shared/fichiers.h"
 
 #include "platform/toolkit/error.h"
+#include "platform/toolkit/filenames.h"
 #include "platform/toolkit/wholenumber.h"
 
 #include <QDir>
 #include <QFile>
-#include <QSaveFile>
 
 #include <charconv>
 #include <cmath>
+#include <filesystem>
 #include <limits>
 
 namespace Fichiers {
@@ -20,21 +21,30 @@ const QByteArray finDeLigne("\r\n");
 [[noreturn]] void echecEcriture(const QString &chemin)
 {
     throw tk::Error(tk::ErrFileAccess, QStringLiteral("Impossible d'écrire le fichier « %1 ».")
-                                           .arg(chemin));
+                                           .arg(tk::displayName(chemin)));
 }
 
 [[noreturn]] void echecLecture(const QString &chemin)
 {
     throw tk::Error(tk::ErrFileAccess, QStringLiteral("Impossible de lire le fichier « %1 ».")
-                                           .arg(chemin));
+                                           .arg(tk::displayName(chemin)));
+}
+
+// A folder named by an environment variable, kept byte for byte; empty unless absolute.
+QString dossierAbsolu(const char *variable)
+{
+    const QByteArray valeur = qgetenv(variable);
+    return valeur.startsWith('/') ? tk::fromFileName(valeur) : QString();
 }
 
 QString dossierC()
 {
     // An unset, empty or relative XDG_STATE_HOME is ignored, as the XDG rules ask.
-    QString etat = qEnvironmentVariable("XDG_STATE_HOME");
-    if (etat.isEmpty() || QDir::isRelativePath(etat))
-        etat = QDir::homePath() + QStringLiteral("/.local/state");
+    QString etat = dossierAbsolu("XDG_STATE_HOME");
+    if (etat.isEmpty()) {
+        const QString maison = dossierAbsolu("HOME");
+        etat = (maison.isEmpty() ? QDir::homePath() : maison) + QStringLiteral("/.local/state");
+    }
     return QDir::cleanPath(etat + QStringLiteral("/album"));
 }
 
@@ -60,20 +70,15 @@ QByteArray ligneDossier(const QString &dossier)
         throw tk::Error(tk::ErrFileAccess,
                         QStringLiteral("Le chemin du dossier « %1 » contient un saut de ligne : "
                                        "il ne peut pas être enregistré.")
-                            .arg(dossier.simplified()));
-    return dossier.toLocal8Bit() + finDeLigne;
+                            .arg(tk::displayName(dossier).simplified()));
+    return tk::toFileName(dossier) + finDeLigne;
 }
 
 // Written to a temporary file beside the target and renamed over it: the old file stays
-// whole unless every byte of the new one reached the disk. Unbuffered, because a short
-// write (a full disk) is only seen in write()'s count: a buffered flush loses it and the
-// truncated file would be committed.
+// whole unless every byte of the new one reached the disk.
 void ecrireFichier(const QString &chemin, const QByteArray &contenu)
 {
-    QSaveFile fichier(chemin);
-    if (!fichier.open(QIODevice::WriteOnly | QIODevice::Unbuffered)
-        || fichier.write(contenu) != contenu.size()
-        || !fichier.commit())
+    if (!tk::replaceFile(chemin, contenu))
         echecEcriture(chemin);
 }
 
@@ -141,7 +146,7 @@ std::optional<QString> premiereLigne(QFile &fichier)
         ligne.append(c);
     if (fichier.error() != QFileDevice::NoError)
         return std::nullopt;
-    return QString::fromLocal8Bit(ligne);
+    return tk::fromFileName(ligne);
 }
 
 } // namespace
@@ -149,16 +154,20 @@ std::optional<QString> premiereLigne(QFile &fichier)
 QString racineC()
 {
     const QString dossier = dossierC();
-    if (!QDir().mkpath(dossier))
+    if (!tk::makeFolders(dossier))
         throw tk::Error(tk::ErrPathNotFound,
                         QStringLiteral("Impossible de créer le dossier « %1 ».")
-                            .arg(dossier));
+                            .arg(tk::displayName(dossier)));
     return dossier;
 }
 
 QString cheminDernierRepertoire()
 {
-    return QDir::current().absoluteFilePath(QStringLiteral("lire.txt"));
+    std::error_code erreur;
+    const std::string courant = std::filesystem::current_path(erreur).native();
+    const QString dossier = erreur ? QDir::currentPath() : tk::fromFileName(QByteArray::fromStdString(courant));
+    return dossier.endsWith(QLatin1Char('/')) ? dossier + QStringLiteral("lire.txt")
+                                              : dossier + QStringLiteral("/lire.txt");
 }
 
 QString cheminSuivantPage()
@@ -183,8 +192,8 @@ void ecrireDernierRepertoire(const QString &dossier)
 
 QString lireDernierRepertoire()
 {
-    QFile fichier(cheminDernierRepertoire());
-    if (!fichier.open(QIODevice::ReadOnly))
+    QFile fichier;
+    if (!tk::openForReading(cheminDernierRepertoire(), fichier))
         return {};
     return premiereLigne(fichier).value_or(QString());
 }
@@ -212,8 +221,8 @@ void ecrireCompteurs(int page, Sens premier)
 
 std::optional<int> lireCompteur(Sens fichier)
 {
-    QFile compteur(fichier == Sens::Suivant ? cheminSuivantPage() : cheminPrecedentPage());
-    if (!compteur.open(QIODevice::ReadOnly))
+    QFile compteur;
+    if (!tk::openForReading(fichier == Sens::Suivant ? cheminSuivantPage() : cheminPrecedentPage(), compteur))
         return std::nullopt;
     return entier(LecteurNombres(compteur).suivant());
 }
@@ -227,8 +236,8 @@ void ecrireForme(double diametre)
 Forme lireForme()
 {
     const QString chemin = cheminForme();
-    QFile fichier(chemin);
-    if (!fichier.open(QIODevice::ReadOnly))
+    QFile fichier;
+    if (!tk::openForReading(chemin, fichier))
         echecLecture(chemin);
     LecteurNombres lecteur(fichier);
     const std::optional<double> largeurEllipse = lecteur.suivant();
@@ -238,7 +247,7 @@ Forme lireForme()
     if (!largeurEllipse || !hauteurEllipse || !largeur || !hauteur)
         throw tk::Error(tk::ErrFileAccess,
                         QStringLiteral("Le fichier « %1 » ne décrit pas la forme d'une fenêtre.")
-                            .arg(chemin));
+                            .arg(tk::displayName(chemin)));
     return {*largeurEllipse, *hauteurEllipse, *largeur, *hauteur};
 }
 
@@ -249,9 +258,9 @@ void ecrireAlbum(const QString &chemin, const QString &dossier)
 
 QString lireAlbum(const QString &chemin)
 {
-    QFile fichier(chemin);
+    QFile fichier;
     const std::optional<QString> dossier =
-        fichier.open(QIODevice::ReadOnly) ? premiereLigne(fichier) : std::nullopt;
+        tk::openForReading(chemin, fichier) ? premiereLigne(fichier) : std::nullopt;
     if (!dossier)
         echecLecture(chemin);
     return *dossier;

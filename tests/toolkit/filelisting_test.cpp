@@ -1,4 +1,5 @@
 #include "platform/toolkit/filelisting.h"
+#include "platform/toolkit/filenames.h"
 #include "tests/support/qstringprint.h"
 #include "tests/support/testfiles.h"
 
@@ -6,6 +7,7 @@
 #include <QFile>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -113,20 +115,34 @@ TEST_F(FileListing, AcceptsAFolderPathEndingInSlash)
     EXPECT_EQ(listFiles(folder.filePath("sub"), "*.jpg"), QStringList{"inner.jpg"});
 }
 
-TEST_F(FileListing, ListsANameThatIsNotUtf8)
+TEST_F(FileListing, ListsNamesThatAreNotUtf8EachAsItself)
 {
     TempFolder latin1;
-    const QByteArray name = QFile::encodeName(latin1.path()) + "/caf\xe9.jpg";
-    const int fd = ::open(name.constData(), O_CREAT | O_WRONLY, 0600);
-    ASSERT_GE(fd, 0);
-    ::close(fd);
+    const QByteArray folderBytes = QFile::encodeName(latin1.path());
+    const QList<QByteArray> names = {"caf\xe9.jpg", "caf\xe8.jpg", "caf\xc3\xa9.jpg"};
+    for (const QByteArray &name : names)
+        ASSERT_TRUE(testsupport::writeBytes(tk::fromFileName(folderBytes + "/" + name), name));
 
-    const QStringList names = listFiles(latin1.path(), "*.jpg");
-    // QTemporaryDir could not remove a name it cannot spell.
-    ::unlink(name.constData());
-    ASSERT_EQ(names.size(), 1);
-    EXPECT_TRUE(names.front().startsWith("caf"));
-    EXPECT_TRUE(names.front().endsWith(".jpg"));
+    const QStringList listed = listFiles(latin1.path(), "*.JPG");
+
+    ASSERT_EQ(listed.size(), 3);
+    QList<QByteArray> bytes;
+    for (const QString &name : listed) {
+        bytes << tk::toFileName(name);
+        EXPECT_EQ(testsupport::readBytes(latin1.path() + "/" + name), tk::toFileName(name)) << "opens again by its listed name";
+    }
+    std::sort(bytes.begin(), bytes.end());
+    QList<QByteArray> expected = names;
+    std::sort(expected.begin(), expected.end());
+    EXPECT_EQ(bytes, expected);
+    // The UTF-8 name is plain text; the Latin-1 ones show as their likely spelling.
+    EXPECT_TRUE(listed.contains(QString::fromUtf8("caf\xc3\xa9.jpg")));
+    QStringList shown;
+    for (const QString &name : listed)
+        shown << tk::displayName(name);
+    shown.sort();
+    EXPECT_EQ(shown, (QStringList{QString::fromUtf8("caf\xc3\xa8.jpg"), QString::fromUtf8("caf\xc3\xa9.jpg"),
+                                  QString::fromUtf8("caf\xc3\xa9.jpg")}));
 }
 
 } // namespace

@@ -1,0 +1,330 @@
+#include "program/directory/lirerepertoire.h"
+
+#include "platform/com/host.h"
+#include "platform/toolkit/combobox.h"
+#include "platform/toolkit/commandbutton.h"
+#include "platform/toolkit/error.h"
+#include "platform/toolkit/filelistbox.h"
+#include "platform/toolkit/filenames.h"
+#include "platform/toolkit/forms.h"
+#include "platform/toolkit/label.h"
+#include "program/album/creation.h"
+#include "program/frame/formzoomed.h"
+#include "program/shared/donnees.h"
+#include "program/shared/fichiers.h"
+#include "program/shared/icones.h"
+#include "program/shared/lancement.h"
+#include "program/shared/reglages.h"
+
+#include <cerrno>
+#include <cstring>
+#include <unistd.h>
+
+using namespace Donnees;
+
+namespace {
+
+// The window's colours (&H00BBGGRR&).
+constexpr quint32 Lavande = 0x00FF8080;
+constexpr quint32 BleuPale = 0x00FFC0C0;
+constexpr quint32 CielPale = 0x00FFFFC0;
+constexpr quint32 Jaune = 0x0000FFFF;
+constexpr quint32 Noir = 0x00000000;
+
+// The design's client area, and the size set in the load handling before scaling (twips).
+constexpr double LargeurClient = 4420;
+constexpr double HauteurClient = 6838;
+constexpr double HauteurDessin = 6960;
+constexpr double LargeurDessin = 4545;
+
+// The folder-tree control: its program id, its root (the computer's drives), its members.
+const QString ProgIdRamivue = QStringLiteral("KessaRamivue.Ramivue");
+constexpr int PosteDeTravail = 17;
+constexpr com::DISPID DispidChemin = 0x68030001;
+constexpr com::DISPID EvenementClick = 1;
+
+void styleBouton(tk::CommandButton &bouton, const QString &texte)
+{
+    bouton.setCaption(texte);
+    bouton.setBackColor(BleuPale);
+    bouton.setForeColor(Noir);
+    bouton.setFont(QStringLiteral("Arial"), 8.15, true);
+}
+
+// The program's current directory, its bytes kept.
+QString dossierCourant()
+{
+    QByteArray octets(4096, '\0');
+    while (!::getcwd(octets.data(), std::size_t(octets.size()))) {
+        if (errno != ERANGE)
+            return {};
+        octets.resize(octets.size() * 2);
+    }
+    return tk::fromFileName(QByteArray(octets.constData()));
+}
+
+// A folder path and a file name joined by one "/".
+QString cheminFichier(const QString &dossier, const QString &nom)
+{
+    return dossier.endsWith(QLatin1Char('/')) ? dossier + nom : dossier + QLatin1Char('/') + nom;
+}
+
+} // namespace
+
+const LireRepertoire::TypeDeFichier LireRepertoire::TypesDeFichier[9] = {
+    {QStringLiteral("Tous les fichiers images"), QStringLiteral("*.bmp;*.cur;*.ico;*.jpg;*.gif;*.wmf;*.dib")},
+    {QStringLiteral("Album (*.alb)"), QStringLiteral("*.alb")},
+    {QStringLiteral("Bitmaps (*.bmp)"), QStringLiteral("*.bmp")},
+    {QStringLiteral("JPEG (*.jpg)"), QStringLiteral("*.jpg")},
+    {QStringLiteral("GIF (*.gif)"), QStringLiteral("*.gif")},
+    {QStringLiteral("Icones (*.ico)"), QStringLiteral("*.ico")},
+    {QStringLiteral("Curseurs (*.cur)"), QStringLiteral("*.cur")},
+    {QStringLiteral("Metafichiers (*.wmf)"), QStringLiteral("*.wmf")},
+    {QStringLiteral("DIBs (*.dib)"), QStringLiteral("*.dib")},
+};
+
+const QString LireRepertoire::EntreeAlbum = QStringLiteral("Album (*.alb)");
+
+LireRepertoire::LireRepertoire(tk::Forms &forms) : tk::Window(forms, QStringLiteral("LireRepertoire"))
+{
+    setBorderStyle(BorderStyle::Sizable);
+    setWindowTitle(QString());
+    setWindowIcon(Icones::album());
+    setBackColor(Lavande);
+    setClientSizeTwips(LargeurClient, HauteurClient);
+
+    construireControles();
+    relierEvenements();
+}
+
+void LireRepertoire::construireControles()
+{
+    Label1 = add<tk::Label>(QStringLiteral("Label1"));
+    Label1->setGeometry(1005, 90, 2415, 255);
+    Label1->setCaption(QStringLiteral("Recherche Du Répertoire"));
+    Label1->setForeColor(Jaune);
+    Label1->setFont(QStringLiteral("Arial"), 8.15, true);
+    Label1->setAlignment(tk::Label::Alignment::Center);
+    Label1->setTransparent(true);
+
+    Ramivue1 = add<com::ControlHost>(QStringLiteral("Ramivue1"));
+    Ramivue1->setGeometry(525, 480, 3375, 2505);
+    com::PropertyBag proprietes;
+    proprietes.set(QStringLiteral("Root"), PosteDeTravail);
+    Ramivue1->create(ProgIdRamivue, proprietes);
+
+    // A file list starts on the program's current directory.
+    File1 = add<tk::FileListBox>(QStringLiteral("File1"));
+    File1->setGeometry(525, 3063, 3375, 2275);
+    File1->setBackColor(CielPale);
+    File1->setFont(QStringLiteral("Arial"), 8.15, true);
+    const QString courant = dossierCourant();
+    if (!courant.isEmpty())
+        File1->setPath(courant);
+
+    ChoixTypeDeFichier = add<tk::ComboBox>(QStringLiteral("ChoixTypeDeFichier"));
+    ChoixTypeDeFichier->setGeometry(525, 5589, 3375, 315);
+    ChoixTypeDeFichier->setBackColor(CielPale);
+    ChoixTypeDeFichier->setFont(QStringLiteral("Arial"), 8.15, true);
+    for (const TypeDeFichier &type : TypesDeFichier)
+        ChoixTypeDeFichier->addItem(type.entree);
+
+    Command1 = add<tk::CommandButton>(QStringLiteral("Command1"));
+    Command1->setGeometry(997, 6000, 1215, 375);
+    styleBouton(*Command1, QStringLiteral("Créer Album"));
+
+    Command3 = add<tk::CommandButton>(QStringLiteral("Command3"));
+    Command3->setGeometry(997, 6000, 1215, 375);
+    styleBouton(*Command3, QStringLiteral("Effacer"));
+    Command3->setFont(QStringLiteral("MS Sans Serif"), 7.47, true);
+
+    Command2 = add<tk::CommandButton>(QStringLiteral("Command2"));
+    Command2->setGeometry(2212, 6000, 1215, 375);
+    styleBouton(*Command2, QStringLiteral("Fermer"));
+
+    Command5 = add<tk::CommandButton>(QStringLiteral("Command5"));
+    Command5->setGeometry(2212, 6000, 1215, 375);
+    styleBouton(*Command5, QStringLiteral("Annuler"));
+
+    Talvik = add<tk::CommandButton>(QStringLiteral("Talvik"));
+    Talvik->setGeometry(997, 6375, 1215, 375);
+    styleBouton(*Talvik, QStringLiteral("Talvik"));
+
+    Command4 = add<tk::CommandButton>(QStringLiteral("Command4"));
+    Command4->setGeometry(2212, 6375, 1215, 375);
+    styleBouton(*Command4, QStringLiteral("Lisez Moi"));
+
+    // The design's tab order: Créer Album, the file list, the file type, Effacer, Talvik,
+    // the tree, Lisez Moi, Fermer, Annuler.
+    QWidget *ordre[] = {Command1->widget(), File1->widget(),    ChoixTypeDeFichier->widget(),
+                        Command3->widget(), Talvik->widget(),   Ramivue1->widget(),
+                        Command4->widget(), Command2->widget(), Command5->widget()};
+    for (std::size_t i = 0; i + 1 < std::size(ordre); ++i)
+        QWidget::setTabOrder(ordre[i], ordre[i + 1]);
+}
+
+void LireRepertoire::relierEvenements()
+{
+    Ramivue1->onEvent(EvenementClick, [this] { Ramivue1_Click(); });
+    ChoixTypeDeFichier->onClick([this] { ChoixTypeDeFichier_Click(); });
+    File1->onClick([this] { File1_Click(); });
+    Command1->onClick([this] { Command1_Click(); });
+    Command2->onClick([this] { Command2_Click(); });
+    Command3->onClick([this] { Command3_Click(); });
+    Command4->onClick([this] { Command4_Click(); });
+    Command5->onClick([this] { Command5_Click(); });
+    Talvik->onClick([this] { Talvik_Click(); });
+}
+
+QString LireRepertoire::chemin() const
+{
+    return Ramivue1->get(DispidChemin).toString();
+}
+
+void LireRepertoire::setChemin(const QString &dossier)
+{
+    Ramivue1->put(DispidChemin, dossier);
+}
+
+void LireRepertoire::load()
+{
+    setHeightTwips(HauteurDessin);
+    setWidthTwips(LargeurDessin);
+    FormZoomed::MemoriseDimensions(*this);
+    FormZoomed::AppliqueZoom(*this);
+    if (const tk::ScreenMetrics *ecran = services().screen) {
+        const QSize taille = ecran->sizePixels();
+        move((taille.width() - width()) / 2, (taille.height() - height()) / 2);
+    }
+    Lire();
+}
+
+void LireRepertoire::Lire()
+{
+    // The remembered folder, if any; a missing or unreadable "lire.txt" restores nothing.
+    DernierRepertoire = Fichiers::lireDernierRepertoire();
+    if (!DernierRepertoire.isEmpty())
+        Ramivue1_Click();
+
+    forms().show(name());
+    PageAffichee = 0;
+    Command3->setVisible(false);
+    Command5->setVisible(false);
+    ChoixTypeDeFichier->setListIndex(0);
+    Position = Talvik->left();
+    Command1->setLeft(Position);
+    Command2->setLeft(Position + Command1->width());
+    Command1->setVisible(true);
+    Command2->setVisible(true);
+    if (File1->listCount() == 0)
+        Command1->setVisible(false);
+    setMousePointer(0);
+}
+
+bool LireRepertoire::montrerDossier(const QString &dossier)
+{
+    try {
+        setChemin(dossier);
+        File1->setPath(dossier);
+        Command1->setVisible(File1->listCount() > 0);
+        ChoixTypeDeFichier_Click();
+    } catch (const tk::Error &) {
+        lecteurNonPret();
+        return false;
+    }
+    return true;
+}
+
+void LireRepertoire::Ramivue1_Click()
+{
+    try {
+        if (!DernierRepertoire.isEmpty()) {
+            // Applied once: a folder that cannot be listed is not tried again.
+            const QString dossier = DernierRepertoire;
+            DernierRepertoire.clear();
+            File1->setPath(dossier);
+            setChemin(dossier);
+        } else {
+            File1->setPath(chemin());
+        }
+        Command1->setVisible(File1->listCount() > 0);
+        ChoixTypeDeFichier_Click();
+    } catch (const tk::Error &) {
+        lecteurNonPret();
+    }
+}
+
+void LireRepertoire::ChoixTypeDeFichier_Click()
+{
+    const QString texte = ChoixTypeDeFichier->text();
+    for (const TypeDeFichier &type : TypesDeFichier) {
+        if (texte == type.entree) {
+            File1->setPattern(type.motif);
+            Command1->setVisible(File1->listCount() > 0);
+            return;
+        }
+    }
+}
+
+void LireRepertoire::File1_Click()
+{
+    Command1->setVisible(false);
+    Command2->setVisible(false);
+    Command3->setVisible(true);
+    Command5->setVisible(true);
+}
+
+void LireRepertoire::Command1_Click()
+{
+    CreerAlbum(*this);
+}
+
+void LireRepertoire::Command3_Click()
+{
+    if (File1->listIndex() < 0)
+        return;
+    NomFichier = cheminFichier(File1->path(), File1->fileName());
+    // The file may be gone or out of reach: the person is told, and the list stays as it is.
+    if (::unlink(tk::toFileName(NomFichier).constData()) != 0) {
+        const int erreur = errno;
+        services().dialogs->showError(QStringLiteral("Impossible d'effacer le fichier « %1 » : %2.")
+                          .arg(tk::displayName(NomFichier), QString::fromLocal8Bit(std::strerror(erreur))));
+        return;
+    }
+    File1->refresh();
+}
+
+void LireRepertoire::Command5_Click()
+{
+    Lire();
+}
+
+void LireRepertoire::Command2_Click()
+{
+    try {
+        Fichiers::viderDernierRepertoire();
+    } catch (const tk::Error &erreur) {
+        services().dialogs->showError(erreur.description());
+    }
+    // The program's own window-shape file, never a "form" of the folder it was started from.
+    ::unlink(tk::toFileName(Fichiers::cheminForme()).constData());
+    forms().endProgram();
+}
+
+void LireRepertoire::Command4_Click()
+{
+    Compteur = Lancement::ouvrir(services(), Reglages::documentAide(), Lancement::echecAide(Reglages::documentAide()));
+}
+
+void LireRepertoire::Talvik_Click()
+{
+    Compteur = Lancement::ouvrir(services(), Reglages::AdresseTalvikRepertoire,
+                                 Lancement::echecPage(Reglages::AdresseTalvikRepertoire));
+}
+
+void LireRepertoire::lecteurNonPret()
+{
+    services().dialogs->messageBox(QStringLiteral("Lecteur non prêt ! Insérez un disque dans le lecteur."),
+                                   tk::MessageButtons::Ok, tk::MessageIcon::Critical,
+                                   QStringLiteral("Erreur de lecture"));
+}

@@ -1,0 +1,18 @@
+#pragma once
+
+#include "platform/toolkit/window.h"
+
+namespace tk {
+class ImageBox;
+}
+
+// The background window: a picture stretched over a window as large as the screen, behind the
+// program's other windows for the whole run.
+class Fond : public tk::Window {
+public:
+    explicit Fond(tk::Forms &forms);
+
+    void load() override;
+
+    tk::ImageBox *Image1 = nullptr;
+};

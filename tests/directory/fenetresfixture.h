@@ -1,0 +1,100 @@
+#pragma once
+
+#include "platform/com/factory.h"
+#include "platform/com/registry.h"
+#include "platform/printer/printdialog.h"
+#include "platform/printer/recordingprinter.h"
+#include "platform/toolkit/filenames.h"
+#include "platform/toolkit/forms.h"
+#include "platform/toolkit/scriptedservices.h"
+#include "program/album/album.h"
+#include "program/directory/lirerepertoire.h"
+#include "program/frame/formzoomed.h"
+#include "program/shared/donnees.h"
+#include "program/shared/fichiers.h"
+#include "tests/support/qstringprint.h"
+#include "tests/support/testfiles.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QEvent>
+#include <gtest/gtest.h>
+
+#include <map>
+
+// A window that stands in for one this test does not exercise (the zoom window): loadable by
+// name, its unloading counted.
+class FenetreTemoin : public tk::Window {
+public:
+    FenetreTemoin(tk::Forms &forms, const QString &name, std::map<QString, int> &dechargements)
+        : tk::Window(forms, name), m_dechargements(dechargements)
+    {
+    }
+    void unloading() override { ++m_dechargements[name()]; }
+
+private:
+    std::map<QString, int> &m_dechargements;
+};
+
+// The program's windows on the offscreen screen, run from a temporary current folder (where
+// "lire.txt" lives), with the drive-C: folder and the class registry in temporary places and
+// the built folder-tree library registered there.
+class FenetresTest : public ::testing::Test {
+protected:
+    FenetresTest()
+    {
+        qputenv("XDG_STATE_HOME", etat.path().toUtf8());
+        precedent = QDir::currentPath();
+        QDir::setCurrent(courant.path());
+        com::setRegistryFile(tk::toFileName(etat.filePath(QStringLiteral("classes.reg"))));
+        QString message;
+        EXPECT_EQ(com::registerLibrary(QByteArray(RAMIVUE_LIBRARY), false, &message), com::S_OK) << message.toStdString();
+        Donnees::reinitialiser();
+        FormZoomed::reinitialiser();
+        forms.registerWindow<LireRepertoire>(QStringLiteral("LireRepertoire"));
+        forms.registerWindow<Album>(QStringLiteral("Album"));
+        forms.registerWindow(QStringLiteral("VoirImage"), [this](tk::Forms &f) {
+            return std::make_unique<FenetreTemoin>(f, QStringLiteral("VoirImage"), dechargements);
+        });
+    }
+
+    ~FenetresTest() override
+    {
+        for (const QString &nom : {QStringLiteral("VoirImage"), QStringLiteral("Album"), QStringLiteral("LireRepertoire")})
+            forms.unload(nom);
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        com::setRegistryFile({});
+        QDir::setCurrent(precedent);
+    }
+
+    LireRepertoire &ouvrir()
+    {
+        forms.load(QStringLiteral("LireRepertoire"));
+        return *forms.find<LireRepertoire>(QStringLiteral("LireRepertoire"));
+    }
+
+    // Small real JPEGs named img1.jpg ... imgN.jpg in `dossier`.
+    static void creerImages(const QString &dossier, int nombre)
+    {
+        for (int i = 1; i <= nombre; ++i)
+            ASSERT_TRUE(testsupport::writeJpeg(QDir(dossier).filePath(QStringLiteral("img%1.jpg").arg(i)), 16, 12));
+    }
+
+    // Writes "lire.txt" in the current folder as album creation writes it.
+    static void retenir(const QString &dossier) { Fichiers::ecrireDernierRepertoire(dossier); }
+
+    LireRepertoire *fenetre() const { return forms.find<LireRepertoire>(QStringLiteral("LireRepertoire")); }
+    Album *album() const { return forms.find<Album>(QStringLiteral("Album")); }
+
+    testsupport::TempFolder courant;
+    testsupport::TempFolder etat;
+    testsupport::TempFolder images;
+    QString precedent;
+    std::map<QString, int> dechargements;
+    tk::ScriptedDialogs dialogues;
+    tk::FixedScreen ecran{QSize(1024, 768), 15};
+    tk::RecordingLauncher lanceur;
+    printer::RecordingPrinter imprimante;
+    printer::ScriptedPrintDialog dialogueImpression = printer::ScriptedPrintDialog::confirming(1);
+    tk::Forms forms{tk::Services{&dialogues, &ecran, &lanceur, nullptr, &imprimante, &dialogueImpression}};
+};

@@ -30,13 +30,14 @@ def fail(message):
     sys.exit(1)
 
 
-def outer(argv):
+def outer(script, argv):
+    """Runs `script` again inside a private D-Bus session and an Xvfb display."""
     for tool in ("xvfb-run", "dbus-run-session"):
         if not shutil.which(tool):
             fail(tool + " is missing (scripts/test-packages.txt installs it)")
     env = dict(os.environ, **{INNER: "1"})
     command = ["dbus-run-session", "--", "xvfb-run", "-a", "-s", "-screen 0 1024x768x24",
-               "/usr/bin/python3", os.path.abspath(__file__)] + argv
+               "/usr/bin/python3", os.path.abspath(script)] + argv
     return subprocess.call(command, env=env)
 
 
@@ -211,4 +212,4 @@ if __name__ == "__main__":
     if len(sys.argv) != 4:
         print(__doc__, file=sys.stderr)
         sys.exit(2)
-    sys.exit(inner(sys.argv[1:]) if os.environ.get(INNER) else outer(sys.argv[1:]))
+    sys.exit(inner(sys.argv[1:]) if os.environ.get(INNER) else outer(__file__, sys.argv[1:]))

@@ -129,4 +129,4 @@ if __name__ == "__main__":
         sys.exit(2)
     if os.environ.get(album_e2e.INNER):
         sys.exit(inner(os.path.abspath(sys.argv[1])))
-    sys.exit(album_e2e.outer_script(os.path.abspath(__file__), sys.argv[1:]))
+    sys.exit(album_e2e.outer(__file__, sys.argv[1:]))

@@ -10,6 +10,7 @@
 #include "program/zoom/voirimage.h"
 
 #include <QApplication>
+#include <QGuiApplication>
 #include <QLibraryInfo>
 #include <QLocale>
 #include <QStyleFactory>
@@ -27,7 +28,10 @@ void preparerApplication(QApplication &application)
     // The windows' colours come from their designs: a style that honours palettes everywhere.
     if (QStyle *style = QStyleFactory::create(QStringLiteral("Fusion")))
         QApplication::setStyle(style);
+    // The window class ("Album") and the desktop entry's id tie the windows to the installed
+    // entry and its icon, on X11 and on Wayland alike.
     QApplication::setApplicationName(QStringLiteral("Album"));
+    QGuiApplication::setDesktopFileName(QStringLiteral("fr.talvik.Album"));
     const tk::VersionInfo version = VersionAlbum::information();
     QApplication::setApplicationVersion(
         QStringLiteral("%1.%2.%3").arg(version.major).arg(version.minor).arg(version.revision));

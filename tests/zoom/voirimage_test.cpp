@@ -43,6 +43,11 @@ TEST_F(ZoomLoad, pictureSizesInTwipsGiveTheCircle)
     ASSERT_TRUE(testsupport::writeIcon(images.filePath("icone.ico"), {QSize(16, 16), QSize(48, 48), QSize(32, 32)}));
     ASSERT_TRUE(testsupport::writeGif(images.filePath("anime.gif"), QSize(30, 20), {Qt::red, Qt::green}));
     ASSERT_TRUE(testsupport::writeJpeg(images.filePath("grande.jpg"), 666, 533));
+    // A bitmap without its 14-byte file header, as some programs save a .dib.
+    ASSERT_TRUE(testsupport::writeImage(images.filePath("entete.bmp"), "BMP", 20, 10));
+    ASSERT_TRUE(testsupport::writeBytes(images.filePath("sansentete.dib"),
+                                        testsupport::readBytes(images.filePath("entete.bmp")).mid(14)));
+    ASSERT_TRUE(testsupport::writeMetafile(images.filePath("pouce.wmf"), QSize(1000, 1000), 1000));
     ouvrirAlbum(QStringLiteral("*.*"));
 
     const struct {
@@ -56,6 +61,9 @@ TEST_F(ZoomLoad, pictureSizesInTwipsGiveTheCircle)
         {"tournee.jpg", 2 * 15, 3 * 15, 300},
         {"icone.ico", 720, 720, 300},
         {"anime.gif", 450, 300, 300},
+        {"sansentete.dib", 300, 150, 300},
+        // One inch square: its bounding box over its units per inch.
+        {"pouce.wmf", 1440, 1440, 300},
         // 9990 × 7995 twips fitted to 6560 × 5250: mean 5905, the row for 5000.
         {"grande.jpg", 9990, 7995, 600},
     };

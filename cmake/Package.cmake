@@ -4,8 +4,8 @@
 set(CPACK_GENERATOR DEB)
 set(CPACK_PACKAGE_NAME album)
 set(CPACK_PACKAGE_VERSION ${PROJECT_VERSION})
-set(CPACK_PACKAGE_VENDOR Talvik)
-set(CPACK_PACKAGE_CONTACT "Talvik <album@talvik.fr>")
+set(CPACK_PACKAGE_VENDOR Kessa)
+set(CPACK_PACKAGE_CONTACT "Kessa <album@talvik.fr>")
 set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "planches contact de dossiers de photos")
 set(CPACK_PACKAGE_DESCRIPTION "Album fait d'un dossier d'images un album de pages de 36 vignettes,
 avec le nom de chaque fichier en légende. Il feuillette l'album, renomme

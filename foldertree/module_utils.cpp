@@ -18,8 +18,9 @@ QString wideToString(shell::STRRET &record)
         ++end;
     QString text;
     if (static_cast<std::size_t>(end) < length) {
-        // The shell's wide names are already the lossless text of file names.
-        text = QString::fromUtf16(wide, end);
+        // Through the file-name bytes, as every name the tree shows: a character no file name
+        // can hold (a lone surrogate) is replaced, the escaped bytes of a name are kept.
+        text = tk::fromFileName(tk::toFileName(QString::fromUtf16(wide, end)));
     }
     shell::CoTaskMemFree(wide);
     return text;

@@ -14,11 +14,6 @@ int premiereImage(int page)
     return CasesParPage * page;
 }
 
-int derniereImage(int premiere, int nombreImages)
-{
-    return std::min(premiere + CasesParPage - 1, nombreImages - 1);
-}
-
 QString nombreSigne(long long nombre)
 {
     return nombre < 0 ? QString::number(nombre) : QLatin1Char(' ') + QString::number(nombre);

@@ -13,9 +13,6 @@ int nombrePages(int nombreImages);
 // The list index of the first picture of page `page`.
 int premiereImage(int page);
 
-// The list index of the last picture of the page that starts at `premiere`.
-int derniereImage(int premiere, int nombreImages);
-
 // The page label: " Page =====>>  " and the page number written with a blank for its sign,
 // so the first page reads " Page =====>>   1".
 QString etiquettePage(int pageAffichee);

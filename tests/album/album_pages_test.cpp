@@ -1,6 +1,7 @@
 #include "albumfixture.h"
 
 #include "platform/toolkit/commandbutton.h"
+#include "platform/toolkit/filenames.h"
 #include "platform/toolkit/frame.h"
 #include "platform/toolkit/imagebox.h"
 
@@ -73,6 +74,35 @@ TEST_F(AlbumTest, CellsShowTheirPictureStretchedAndTheFileNameAsCaption)
         EXPECT_TRUE(album.Image2(k).stretch());
     }
     EXPECT_FALSE(album.Image2_test->isVisible());
+}
+
+TEST_F(AlbumTest, TwoNamesThatAreNotUtf8AreTwoCellsEachWithItsOwnPicture)
+{
+    // Latin-1 names from an old archive: "café.jpg" is red, "cafè.jpg" blue.
+    const QByteArray dossier = tk::toFileName(images.path());
+    ASSERT_TRUE(testsupport::writeJpeg(tk::fromFileName(dossier + "/caf\xe9.jpg"), 16, 16, Qt::red));
+    ASSERT_TRUE(testsupport::writeJpeg(tk::fromFileName(dossier + "/caf\xe8.jpg"), 16, 16, Qt::blue));
+    Album &album = ouvrirAlbum();
+
+    ASSERT_EQ(Donnees::NombreImages, 2);
+    struct Attendu {
+        QByteArray octets;
+        QString legende;
+        QColor couleur;
+    };
+    const Attendu attendus[] = {{"caf\xe8.jpg", QString::fromUtf8("caf\xc3\xa8.jpg"), Qt::blue},
+                                {"caf\xe9.jpg", QString::fromUtf8("caf\xc3\xa9.jpg"), Qt::red}};
+    for (int k = 0; k < 2; ++k) {
+        SCOPED_TRACE(k);
+        EXPECT_EQ(tk::toFileName(album.File1->list(k)), attendus[k].octets);
+        EXPECT_EQ(album.label1(k).caption(), attendus[k].legende);
+        const QImage image = album.Image2(k).picture().image();
+        ASSERT_FALSE(image.isNull()) << "the cell shows the file's own picture";
+        // The left quarter of the picture holds its colour (JPEG keeps it close).
+        const QColor lu = image.pixelColor(image.width() / 4, image.height() / 2);
+        EXPECT_NEAR(lu.red(), attendus[k].couleur.red(), 40);
+        EXPECT_NEAR(lu.blue(), attendus[k].couleur.blue(), 40);
+    }
 }
 
 TEST_F(AlbumTest, PageButtonsShowOnlyTheMovesThatExist)

@@ -9,13 +9,12 @@ TEST(Pages, PageCountAndBoundsFollowThirtySixPicturePages)
     struct Cas {
         int images;
         int pages;
-        int derniereDeLaDernierePage;
+        int premiereDeLaDernierePage;
     };
-    for (const Cas &cas : {Cas{1, 1, 0}, Cas{36, 1, 35}, Cas{37, 2, 36}, Cas{72, 2, 71}, Cas{73, 3, 72}}) {
+    for (const Cas &cas : {Cas{1, 1, 0}, Cas{36, 1, 0}, Cas{37, 2, 36}, Cas{72, 2, 36}, Cas{73, 3, 72}}) {
         SCOPED_TRACE(cas.images);
         EXPECT_EQ(Pages::nombrePages(cas.images), cas.pages);
-        const int premiere = Pages::premiereImage(cas.pages - 1);
-        EXPECT_EQ(Pages::derniereImage(premiere, cas.images), cas.derniereDeLaDernierePage);
+        EXPECT_EQ(Pages::premiereImage(cas.pages - 1), cas.premiereDeLaDernierePage);
     }
     EXPECT_EQ(Pages::nombrePages(0), 0);
 }

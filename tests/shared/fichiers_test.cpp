@@ -1,6 +1,9 @@
 #include "program/shared/fichiers.h"
 
 #include "platform/toolkit/error.h"
+#include "platform/toolkit/filelisting.h"
+#include "platform/toolkit/filenames.h"
+#include "tests/support/qstringprint.h"
 
 #include <QDir>
 #include <QFile>
@@ -369,6 +372,51 @@ TEST_F(FichiersTest, FolderWithALineBreakIsRefused)
         EXPECT_EQ(contenu(album), "/photos/ancien\r\n");
         EXPECT_EQ(contenu(lireTxt()), "/photos/ancien\r\n");
     }
+}
+
+TEST_F(FichiersTest, AnAlbumOfAFolderWhoseNameIsNotUtf8ReopensIt)
+{
+    // Two folders whose Latin-1 names differ in one byte, each with its own picture, and an
+    // album file whose own name is not UTF-8 either.
+    const QByteArray base = QFile::encodeName(chemin(""));
+    for (const char *nom : {"caf\xe9", "caf\xe8"}) {
+        const QString dossier = tk::fromFileName(base + "/" + nom);
+        ASSERT_TRUE(tk::makeFolders(dossier));
+        ASSERT_TRUE(tk::replaceFile(dossier + "/photo.jpg", nom));
+    }
+    const QString dossier = tk::fromFileName(base + "/caf\xe9");
+    const QString album = tk::fromFileName(base + "/\xe9t\xe9.alb");
+
+    ecrireAlbum(album, dossier);
+
+    EXPECT_EQ(contenu(chemin("") + QString::fromLatin1("/\xe9t\xe9.alb")), "<absent>") << "no file under a re-encoded name";
+    QFile fichier;
+    ASSERT_TRUE(tk::openForReading(album, fichier));
+    EXPECT_EQ(fichier.readAll(), base + "/caf\xe9\r\n");
+    const QString relu = lireAlbum(album);
+    EXPECT_EQ(relu, dossier);
+    EXPECT_EQ(tk::listFiles(relu, "*.jpg"), QStringList{"photo.jpg"});
+    QFile photo;
+    ASSERT_TRUE(tk::openForReading(relu + "/photo.jpg", photo));
+    EXPECT_EQ(photo.readAll(), "caf\xe9") << "the folder of the album, not its neighbour";
+
+    ecrireDernierRepertoire(dossier);
+    EXPECT_EQ(lireDernierRepertoire(), dossier);
+}
+
+TEST_F(FichiersTest, StateFilesLiveInAFolderWhoseNameIsNotUtf8)
+{
+    const QByteArray etat = QFile::encodeName(QDir::cleanPath(chemin(""))) + "/\xe9tat";
+    qputenv("XDG_STATE_HOME", etat);
+    EXPECT_EQ(racineC(), tk::fromFileName(etat + "/album"));
+    ecrireCompteurs(3, Sens::Suivant);
+    ecrireForme(4000);
+    EXPECT_EQ(lireCompteur(Sens::Suivant), 3);
+    EXPECT_EQ(lireCompteur(Sens::Precedent), 3);
+    EXPECT_EQ(lireForme().largeur, 4000);
+    QFile compteur;
+    ASSERT_TRUE(tk::openForReading(tk::fromFileName(etat + "/album/SuivantPage"), compteur));
+    EXPECT_EQ(compteur.readAll(), " 3 \r\n");
 }
 
 } // namespace

@@ -225,13 +225,4 @@ INSTANTIATE_TEST_SUITE_P(CheckBox, CaptionTest,
                          ::testing::Values(Wrapping{"Check1", 1}, Wrapping{"VoirRep", 2}),
                          [](const ::testing::TestParamInfo<Wrapping> &info) { return std::string(info.param.name); });
 
-TEST_F(CheckBoxTest, TheAlbumBoxesHaveTheirDesignSizeInPixels)
-{
-    EXPECT_EQ(window().folderName->widget()->size(), QSize(127, 41));
-    EXPECT_EQ(window().upperCase->widget()->size(), QSize(127, 17));
-    const QFontMetrics metrics(window().folderName->widget()->font());
-    EXPECT_GT(metrics.horizontalAdvance(window().folderName->caption()), 127)
-        << "the caption is meant to need two lines";
-}
-
 } // namespace

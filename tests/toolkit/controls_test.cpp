@@ -1,5 +1,6 @@
 #include "platform/toolkit/checkbox.h"
 #include "platform/toolkit/commandbutton.h"
+#include "platform/toolkit/filenames.h"
 #include "platform/toolkit/controlarray.h"
 #include "platform/toolkit/error.h"
 #include "platform/toolkit/filelistbox.h"
@@ -17,7 +18,9 @@
 #include <QAccessible>
 #include <QCoreApplication>
 #include <QEvent>
+#include <QFile>
 #include <QFontMetrics>
+#include <QListView>
 #include <QTest>
 #include <gtest/gtest.h>
 
@@ -433,6 +436,28 @@ TEST_F(FileListBoxTest, ListsTheMatchingFilesInNaturalOrder)
     EXPECT_EQ(files.list(4), QString());
     EXPECT_EQ(files.list(-1), QString());
     EXPECT_EQ(files.property(QStringLiteral("path")).toString(), folder.path());
+}
+
+TEST_F(FileListBoxTest, NamesThatAreNotUtf8ShowAsTheirLikelySpellingAndStayThemselves)
+{
+    tk::FileListBox &files = *window().files;
+    const QByteArray dossier = QFile::encodeName(folder.filePath("latin1"));
+    ASSERT_TRUE(tk::makeFolders(tk::fromFileName(dossier)));
+    for (const char *nom : {"caf\xe9.jpg", "caf\xe8.jpg"})
+        ASSERT_TRUE(testsupport::writeBytes(tk::fromFileName(dossier + "/" + nom), nom));
+
+    files.setPattern(QStringLiteral("*.jpg"));
+    files.setPath(tk::fromFileName(dossier));
+    files.setVisible(true);
+    window().show();
+
+    ASSERT_EQ(files.listCount(), 2);
+    EXPECT_EQ(tk::toFileName(files.list(0)), QByteArray("caf\xe8.jpg"));
+    EXPECT_EQ(tk::toFileName(files.list(1)), QByteArray("caf\xe9.jpg"));
+    const QAbstractItemModel *shown = static_cast<QListView *>(files.widget())->model();
+    EXPECT_EQ(shown->index(0, 0).data().toString(), QString::fromUtf8("caf\xc3\xa8.jpg"));
+    EXPECT_EQ(shown->index(1, 0).data().toString(), QString::fromUtf8("caf\xc3\xa9.jpg"));
+    EXPECT_EQ(testsupport::readBytes(files.path() + "/" + files.list(1)), QByteArray("caf\xe9.jpg"));
 }
 
 TEST_F(FileListBoxTest, ListIndexSelectsTheFileName)

@@ -1,13 +1,22 @@
 #include "platform/toolkit/filenames.h"
 #include "tests/support/qstringprint.h"
+#include "tests/support/testfiles.h"
+
+#include <QFile>
 
 #include <gtest/gtest.h>
 
 #include <random>
+#include <sys/stat.h>
+#include <unistd.h>
 
 using tk::displayName;
 using tk::fromFileName;
 using tk::toFileName;
+using tk::isFolder;
+using tk::makeFolders;
+using tk::openForReading;
+using tk::replaceFile;
 
 namespace {
 
@@ -66,6 +75,63 @@ TEST(FileNames, EveryByteStringRoundTrips)
 TEST(FileNames, TypedTextIsUtf8)
 {
     EXPECT_EQ(toFileName(u"Été/à Noël"_qs), QByteArray("\xC3\x89t\xC3\xA9/\xC3\xA0 No\xC3\xABl"));
+}
+
+// Files opened and replaced by the bytes of their names.
+class FileAccess : public ::testing::Test {
+protected:
+    QString path(const QByteArray &name) const { return fromFileName(toFileName(folder.path()) + "/" + name); }
+    static mode_t mode(const QString &file)
+    {
+        struct stat status {};
+        return ::stat(toFileName(file).constData(), &status) == 0 ? status.st_mode & 07777 : 0;
+    }
+
+    testsupport::TempFolder folder;
+};
+
+TEST_F(FileAccess, ReplacingWritesTheNamedFileAndKeepsItsPermissionsAndLinks)
+{
+    const QString e9 = path("caf\xE9.txt");
+    const QString e8 = path("caf\xE8.txt");
+    ASSERT_TRUE(replaceFile(e9, "e9"));
+    ASSERT_TRUE(replaceFile(e8, "e8"));
+    ASSERT_EQ(::chmod(toFileName(e9).constData(), 0640), 0);
+
+    ASSERT_TRUE(replaceFile(e9, "nouveau"));
+
+    QFile file;
+    ASSERT_TRUE(openForReading(e9, file));
+    EXPECT_EQ(file.readAll(), "nouveau");
+    EXPECT_EQ(testsupport::readBytes(e8), "e8");
+    EXPECT_EQ(mode(e9), mode_t(0640));
+
+    const QString link = path("lien.txt");
+    ASSERT_EQ(::symlink(toFileName(e8).constData(), toFileName(link).constData()), 0);
+    ASSERT_TRUE(replaceFile(link, "par le lien"));
+    EXPECT_EQ(testsupport::readBytes(e8), "par le lien") << "the file the link names is replaced";
+    struct stat status {};
+    ASSERT_EQ(::lstat(toFileName(link).constData(), &status), 0);
+    EXPECT_TRUE(S_ISLNK(status.st_mode)) << "the link stays a link";
+}
+
+TEST_F(FileAccess, WhatCannotBeReplacedOrReadIsRefusedAndLeftAsItWas)
+{
+    ASSERT_TRUE(replaceFile(path("fichier"), "x"));
+    ASSERT_TRUE(makeFolders(path("dossier")));
+    EXPECT_FALSE(replaceFile(path("fichier/dessous"), "y")) << "a path under a regular file";
+    EXPECT_FALSE(replaceFile(path("dossier"), "y"));
+    EXPECT_FALSE(replaceFile(QString(), "y"));
+    EXPECT_EQ(testsupport::readBytes(path("fichier")), "x");
+    EXPECT_TRUE(isFolder(path("dossier")));
+
+    QFile file;
+    EXPECT_FALSE(openForReading(path("dossier"), file));
+    EXPECT_FALSE(openForReading(path("absent"), file));
+    ASSERT_EQ(::mkfifo(toFileName(path("fifo")).constData(), 0600), 0);
+    EXPECT_FALSE(openForReading(path("fifo"), file)) << "a FIFO would block the read";
+    EXPECT_FALSE(file.isOpen());
+    EXPECT_FALSE(makeFolders(path("fichier/dessous")));
 }
 
 } // namespace

@@ -100,42 +100,78 @@ struct Decoded {
     QImage image;
 };
 
-// Decodes the picture in `path` at `pixels` (upright, proportions not kept); with an invalid
-// `pixels`, at its own size. Gives a null image when the file holds no decodable picture.
-Decoded decode(const QString &path, const QSize &pixels)
-{
-    QFile file;
-    if (!openRegularFile(path, file))
-        return {};
-    raiseAllocationLimit();
+// How a decode takes the size it is given.
+enum class Fit {
+    Fill,   // exactly that size, proportions not kept
+    Within, // inside that size, proportions kept, never enlarged
+};
 
-    QImageReader reader(&file);
+// `own` made to fit inside `box`, proportions kept, never enlarged.
+QSize within(const QSize &own, const QSize &box)
+{
+    if (own.width() <= box.width() && own.height() <= box.height())
+        return own;
+    return own.scaled(box, Qt::KeepAspectRatio).expandedTo(QSize(1, 1));
+}
+
+// Opens the picture in `path` and reads its header: `reader` is left on the picture to
+// decode (an icon's largest image). Fails when the file holds no picture that may be decoded.
+bool readHeader(const QString &path, QFile &file, QImageReader &reader)
+{
+    if (!openRegularFile(path, file))
+        return false;
+    raiseAllocationLimit();
+    reader.setDevice(&file);
     reader.setDecideFormatFromContent(true);
     reader.setAutoTransform(true);
     if (!reader.canRead())
-        return {};
+        return false;
     jumpToLargestImage(reader);
+    const QSize stored = reader.size();
+    const qint64 limit = reader.supportsOption(QImageIOHandler::ScaledSize) ? maxScalablePixels : maxDecodedPixels;
+    return !stored.isValid() || (!stored.isEmpty() && pixelCount(stored) <= limit);
+}
+
+// The size of the picture the reader is on, upright; invalid when its header does not say.
+QSize uprightSize(QImageReader &reader)
+{
+    const bool turned = reader.transformation() & QImageIOHandler::TransformationRotate90;
+    const QSize stored = reader.size();
+    return turned ? stored.transposed() : stored;
+}
+
+// Decodes the picture in `path` at `pixels` taken as `fit` says (upright); with an invalid
+// `pixels`, at its own size. Gives a null image when the file holds no decodable picture.
+Decoded decode(const QString &path, const QSize &pixels, Fit fit = Fit::Fill)
+{
+    QFile file;
+    QImageReader reader;
+    if (!readHeader(path, file, reader))
+        return {};
 
     // The stored size and a scaled size are before the orientation is applied.
     const bool turned = reader.transformation() & QImageIOHandler::TransformationRotate90;
     const QSize stored = reader.size();
     const bool scalable = reader.supportsOption(QImageIOHandler::ScaledSize);
-    const qint64 limit = scalable ? maxScalablePixels : maxDecodedPixels;
-    if (stored.isValid() && (stored.isEmpty() || pixelCount(stored) > limit))
-        return {};
 
     Decoded result;
-    result.ownSize = turned ? stored.transposed() : stored;
-    const QSize wanted = (pixels.isValid() && !pixels.isEmpty()) ? pixels : result.ownSize;
-    const QSize target = wanted.isValid() ? withinDecodeLimit(wanted) : QSize();
+    result.ownSize = uprightSize(reader);
+    const bool asked = pixels.isValid() && !pixels.isEmpty();
+    QSize wanted = asked ? pixels : result.ownSize;
+    if (asked && fit == Fit::Within && result.ownSize.isValid())
+        wanted = within(result.ownSize, pixels);
+    QSize target = wanted.isValid() ? withinDecodeLimit(wanted) : QSize();
     if (scalable && target.isValid())
         reader.setScaledSize(turned ? target.transposed() : target);
 
     result.image = reader.read();
     if (result.image.isNull())
         return {};
-    if (!stored.isValid())
+    if (!stored.isValid()) {
         result.ownSize = result.image.size();
+        if (asked && fit == Fit::Within)
+            target = withinDecodeLimit(within(result.ownSize, pixels));
+    }
     if (target.isValid() && result.image.size() != target)
         result.image = result.image.scaled(target, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
     return result;
@@ -154,10 +190,28 @@ Picture::Picture() = default;
 Picture Picture::load(const QString &path, const QSize &shownPixels)
 {
     Decoded decoded = decode(path, shownPixels);
+    return fromPixels(path, decoded.ownSize, std::move(decoded.image));
+}
+
+Picture Picture::loadWithin(const QString &path, const QSize &box)
+{
+    Decoded decoded = decode(path, box, Fit::Within);
+    return fromPixels(path, decoded.ownSize, std::move(decoded.image));
+}
+
+Picture Picture::fromPixels(const QString &path, const QSize &ownSize, QImage image)
+{
     Picture picture;
-    if (!decoded.image.isNull())
-        picture.d = std::make_shared<const Data>(Data{path, decoded.ownSize, std::move(decoded.image)});
+    if (!image.isNull())
+        picture.d = std::make_shared<const Data>(Data{path, ownSize, std::move(image)});
     return picture;
+}
+
+QSize Picture::ownSize(const QString &path)
+{
+    QFile file;
+    QImageReader reader;
+    return readHeader(path, file, reader) ? uprightSize(reader) : QSize();
 }
 
 std::vector<Picture> Picture::loadAll(const QStringList &paths, const QSize &shownPixels)

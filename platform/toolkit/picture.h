@@ -34,6 +34,18 @@ public:
     // picture is loaded when the call returns.
     static std::vector<Picture> loadAll(const QStringList &paths, const QSize &shownPixels = QSize());
 
+    // Loads the file at `path` with its pixels inside `box`, proportions kept, never enlarged
+    // (what a thumbnail is made from).
+    static Picture loadWithin(const QString &path, const QSize &box);
+
+    // A picture of the file at `path` whose own size is `ownSize`, with pixels obtained
+    // elsewhere (a thumbnail); the empty picture when `image` is null.
+    static Picture fromPixels(const QString &path, const QSize &ownSize, QImage image);
+
+    // The own size of the picture in the file at `path`, upright, read from its header only;
+    // invalid when the file holds no picture or its header does not say.
+    static QSize ownSize(const QString &path);
+
     bool isNull() const;
     QString filePath() const;
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "platform/toolkit/cellpictures.h"
 #include "platform/toolkit/controlarray.h"
 #include "platform/toolkit/window.h"
 #include "program/shared/fichiers.h"
@@ -85,8 +86,17 @@ private:
     // Writes PageCourante to both counter files, `premierFichier` first, and shows that page.
     void allerALaPageCourante(Fichiers::Sens premierFichier);
     void montrerErreur(const QString &message);
+    // The paths of the pictures of page `page`; none for a page the album does not have.
+    QStringList cheminsDeLaPage(int page) const;
+    void preparerPagesVoisines();
 
     // While set, page displays fill captions only: Travail steps through the pages before
     // the one it returns to, and only that last page needs its pictures.
     bool m_sansImages = false;
+
+    // The pictures of the pages: the page shown, and the pages likely to be asked for next,
+    // prepared while a person looks at it.
+    tk::CellPictures m_images;
+    // The page whose pictures were shown last (-1 before the first), to tell a move back.
+    int m_pageVue = -1;
 };

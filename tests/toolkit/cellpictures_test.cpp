@@ -6,6 +6,8 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QSet>
+#include <QTest>
 #include <gtest/gtest.h>
 
 #include <cstdio>
@@ -39,10 +41,18 @@ bool setModified(const QString &path, qint64 seconds, qint64 nanoseconds)
     return ::utimensat(AT_FDCWD, QFile::encodeName(path).constData(), times, 0) == 0;
 }
 
-// The threads of this process.
-int threadCount()
+// The threads of this process, by id.
+QSet<QString> threads()
 {
-    return int(QDir(QStringLiteral("/proc/self/task")).entryList(QDir::Dirs | QDir::NoDotAndDotDot).size());
+    const QStringList ids = QDir(QStringLiteral("/proc/self/task")).entryList(QDir::Dirs | QDir::NoDotAndDotDot);
+    return QSet<QString>(ids.begin(), ids.end());
+}
+
+// Whether every thread of the process is one of `before` (a thread whose work has ended may
+// take a moment to leave the system's list).
+bool noThreadBut(const QSet<QString> &before)
+{
+    return threads().subtract(before).isEmpty();
 }
 
 // Each test has an empty picture cache and a thumbnail cache of its own, or none at all.
@@ -190,19 +200,12 @@ TEST_F(CellPicturesTest, DestroyedWhilePreparingLeavesNoThreadRunning)
 {
     withoutThumbnails();
     const QStringList paths = writePhotos(36, 800, 600);
-    {
-        // Whatever the process starts once, on its first pictures, is there before counting.
-        CellPictures warmUp;
-        warmUp.prepare(paths.mid(0, 4), cell);
-        warmUp.waitForPrepared();
-    }
-    PictureCache::shared().clear();
-    const int before = threadCount();
+    const QSet<QString> before = threads();
     {
         CellPictures pages;
         pages.prepare(paths, cell);
-        EXPECT_GT(threadCount(), before);
+        EXPECT_FALSE(noThreadBut(before));
     }
-    EXPECT_EQ(threadCount(), before);
+    QTRY_VERIFY_WITH_TIMEOUT(noThreadBut(before), 10000);
     EXPECT_LT(PictureCache::shared().count(), 36);
 }

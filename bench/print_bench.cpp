@@ -1,5 +1,6 @@
-// Printing one album page of 36 photos of 6000 × 4000 to a PDF at 600 dpi, next to the
-// reference: the same files decoded to about 600 × 600 on two threads.
+// Printing one album page of 36 photos of 6000 × 4000 to a PDF at the printer's own
+// resolution (1200 dpi for a PDF), next to the reference: the same files decoded to about
+// 600 × 600 on two threads.
 //
 //   cmake -S . -B build-release -G Ninja -DCMAKE_BUILD_TYPE=Release
 //   cmake --build build-release --target print_bench
@@ -72,7 +73,6 @@ void PrintPage(benchmark::State &state)
 
     printer::QtPrinter printer;
     printer.qprinter().setOutputFormat(QPrinter::PdfFormat);
-    printer.qprinter().setResolution(600);
     printer.qprinter().setOutputFileName(outputDir->filePath(QStringLiteral("page.pdf")));
     const double processorAtStart = processorSeconds();
     for (auto _ : state) {

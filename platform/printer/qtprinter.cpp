@@ -8,7 +8,11 @@
 #include <QFuture>
 #include <QPainter>
 #include <QtConcurrent/QtConcurrentRun>
+#include <QThread>
 #include <QtMath>
+
+#include <algorithm>
+#include <deque>
 
 namespace printer {
 
@@ -22,6 +26,10 @@ QString fileForDocument(const QString &chosen, int document)
     const QFileInfo info(chosen);
     return info.dir().filePath(QStringLiteral("%1-%2.pdf").arg(info.completeBaseName()).arg(document));
 }
+
+// Pictures are printed at the printer's resolution up to this one: finer than any printer
+// renders a photo, and a PDF "printer" at 1200 dpi would otherwise hold four times the pixels.
+constexpr int maxPictureResolution = 600;
 
 // The decoded pixels, released from the future so that they are freed once drawn. A
 // picture whose decoding failed is the empty image: its cell stays blank.
@@ -132,18 +140,27 @@ void QtPrinter::paintPage(const std::vector<std::variant<Text, Picture>> &page)
         return QRectF(twips.topLeft() * dotsPerTwip, twips.size() * dotsPerTwip);
     };
 
-    std::vector<QFuture<QImage>> decoded;
-    for (const auto &output : page) {
-        if (const auto *picture = std::get_if<Picture>(&output)) {
-            const QRectF rect = dots(picture->rect);
-            const QSize pixels(qCeil(rect.width()), qCeil(rect.height()));
-            decoded.push_back(QtConcurrent::run([image = picture->picture, pixels] {
+    // Pictures are decoded in page order, a few at a time, and each is drawn and freed as soon
+    // as its turn comes: the page never holds more than those few decoded pictures.
+    const double pictureDotsPerTwip = std::min(m_printer.resolution(), maxPictureResolution) / 1440.0;
+    std::vector<const Picture *> pictures;
+    for (const auto &output : page)
+        if (const auto *picture = std::get_if<Picture>(&output))
+            pictures.push_back(picture);
+    std::deque<QFuture<QImage>> decoding;
+    std::size_t started = 0;
+    const auto startDecodes = [&] {
+        const std::size_t inFlight = std::size_t(QThread::idealThreadCount()) + 1;
+        for (; started < pictures.size() && decoding.size() < inFlight; ++started) {
+            const QSize pixels(qCeil(pictures[started]->rect.width() * pictureDotsPerTwip),
+                               qCeil(pictures[started]->rect.height() * pictureDotsPerTwip));
+            decoding.push_back(QtConcurrent::run([image = pictures[started]->picture, pixels] {
                 return pixels.isEmpty() ? QImage() : image.render(pixels);
             }));
         }
-    }
+    };
+    startDecodes();
 
-    auto next = decoded.begin();
     for (const auto &output : page) {
         if (const auto *text = std::get_if<Text>(&output)) {
             painter.setFont(text->font);
@@ -151,7 +168,9 @@ void QtPrinter::paintPage(const std::vector<std::variant<Text, Picture>> &page)
             const double ascent = QFontMetricsF(text->font, &m_printer).ascent();
             painter.drawText(text->position * dotsPerTwip + QPointF(0, ascent), text->text);
         } else {
-            const QImage image = takeResult(*next++);
+            const QImage image = takeResult(decoding.front());
+            decoding.pop_front();
+            startDecodes();
             if (!image.isNull())
                 painter.drawImage(dots(std::get<Picture>(output).rect), image);
         }

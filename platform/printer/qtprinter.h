@@ -13,9 +13,10 @@ namespace printer {
 // The system printer through Qt: CUPS printers and printing to a PDF file alike.
 //
 // The page is kept as a list of outputs and painted when the document ends, so that the
-// page's pictures can be decoded on all cores at once, each at the printer's resolution for
-// its own rectangle (a photo is never decoded in full only to be scaled down), and each
-// freed as soon as it is drawn.
+// page's pictures can be decoded on all cores, a few ahead of the one being drawn, each at
+// the printer's resolution (at most 600 dpi) for its own rectangle (a photo is never decoded
+// in full only to be scaled down), and each freed as soon as it is drawn. Text keeps the
+// printer's full resolution.
 //
 // A print to a file writes each document to a file of its own: the first to the chosen
 // file, document k of the same print to "<name>-k.pdf" beside it, so that copies do not

@@ -1,10 +1,13 @@
 #include "platform/toolkit/picture.h"
 
+#include "platform/toolkit/bitmapfile.h"
+
 #include <QFile>
 #include <QImageIOHandler>
 #include <QImageReader>
 #include <QtConcurrent/QtConcurrentMap>
 
+#include <algorithm>
 #include <cmath>
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -75,10 +78,19 @@ bool openRegularFile(const QString &path, QFile &file)
     return true;
 }
 
-// An icon or cursor file holds several images: the reader is moved to the largest one.
-void jumpToLargestImage(QImageReader &reader)
+// An icon or cursor file holds several images: the reader is moved to the largest one. Its
+// directory may claim more entries than the file holds (up to 65 535 in a few bytes); only
+// those the file can hold are looked at.
+void jumpToLargestImage(QImageReader &reader, qint64 fileSize)
 {
-    const int count = reader.imageCount();
+    constexpr qint64 iconHeaderSize = 6;
+    constexpr qint64 iconEntrySize = 16;
+    // The format is asked first: asked later, the reader tests the content from where the
+    // count left the file and no longer knows it.
+    const QByteArray format = reader.format();
+    qint64 count = reader.imageCount();
+    if (format == "ico" || format == "cur")
+        count = std::min(count, (fileSize - iconHeaderSize) / iconEntrySize);
     if (count <= 1)
         return;
     int largest = 0;
@@ -106,27 +118,59 @@ enum class Fit {
     Within, // inside that size, proportions kept, never enlarged
 };
 
-// `own` made to fit inside `box`, proportions kept, never enlarged.
-QSize within(const QSize &own, const QSize &box)
+// What the pixels are decoded at: `pixels` taken as `fit` says when given, the picture's own
+// size otherwise, shrunk to the decode limit. Invalid when neither is known.
+QSize decodeTarget(const QSize &ownSize, const QSize &pixels, Fit fit = Fit::Fill)
 {
-    if (own.width() <= box.width() && own.height() <= box.height())
-        return own;
-    return own.scaled(box, Qt::KeepAspectRatio).expandedTo(QSize(1, 1));
+    const bool asked = pixels.isValid() && !pixels.isEmpty();
+    QSize wanted = asked ? pixels : ownSize;
+    if (asked && fit == Fit::Within && ownSize.isValid()
+        && (ownSize.width() > pixels.width() || ownSize.height() > pixels.height()))
+        wanted = ownSize.scaled(pixels, Qt::KeepAspectRatio).expandedTo(QSize(1, 1));
+    else if (asked && fit == Fit::Within)
+        wanted = ownSize;
+    return wanted.isValid() ? withinDecodeLimit(wanted) : QSize();
 }
 
-// Opens the picture in `path` and reads its header: `reader` is left on the picture to
-// decode (an icon's largest image). Fails when the file holds no picture that may be decoded.
-bool readHeader(const QString &path, QFile &file, QImageReader &reader)
+// `image` at `target`, smoothly. A palette picture is turned into a 32-bit one first: scaled
+// while still indexed it would be dithered into speckles.
+QImage scaledTo(QImage image, const QSize &target)
 {
-    if (!openRegularFile(path, file))
-        return false;
+    if (!target.isValid() || image.size() == target)
+        return image;
+    if (image.colorCount() > 0)
+        image.convertTo(image.hasAlphaChannel() ? QImage::Format_ARGB32 : QImage::Format_RGB32);
+    return image.scaled(target, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+}
+
+// Bitmaps go to our own decoder, which refuses any bitmap whose pixels the file does not
+// hold. A bitmap cannot be scaled while decoding; past the decode limit it is refused.
+Decoded decodeBitmapFile(QFile &file, const QSize &pixels, Fit fit = Fit::Fill)
+{
+    // Room for the largest bitmap within the limit: 32 bits per pixel plus its headers.
+    constexpr qint64 maxBitmapFileSize = maxDecodedPixels * 4 + 1024 * 1024;
+    if (file.size() > maxBitmapFileSize)
+        return {};
+    QImage image = decodeBitmap(file.readAll(), maxDecodedPixels);
+    if (image.isNull())
+        return {};
+    Decoded result;
+    result.ownSize = image.size();
+    result.image = scaledTo(std::move(image), decodeTarget(result.ownSize, pixels, fit));
+    return result;
+}
+
+// Sets `reader` on `file` and reads the header of the picture to decode (an icon's largest
+// image). Fails when the file holds no picture Qt can read, or one past the decode limits.
+bool readHeader(QFile &file, QImageReader &reader)
+{
     raiseAllocationLimit();
     reader.setDevice(&file);
     reader.setDecideFormatFromContent(true);
     reader.setAutoTransform(true);
     if (!reader.canRead())
         return false;
-    jumpToLargestImage(reader);
+    jumpToLargestImage(reader, file.size());
     const QSize stored = reader.size();
     const qint64 limit = reader.supportsOption(QImageIOHandler::ScaledSize) ? maxScalablePixels : maxDecodedPixels;
     return !stored.isValid() || (!stored.isEmpty() && pixelCount(stored) <= limit);
@@ -140,13 +184,11 @@ QSize uprightSize(QImageReader &reader)
     return turned ? stored.transposed() : stored;
 }
 
-// Decodes the picture in `path` at `pixels` taken as `fit` says (upright); with an invalid
-// `pixels`, at its own size. Gives a null image when the file holds no decodable picture.
-Decoded decode(const QString &path, const QSize &pixels, Fit fit = Fit::Fill)
+// Every other format through Qt's readers.
+Decoded decodeWithReader(QFile &file, const QSize &pixels, Fit fit = Fit::Fill)
 {
-    QFile file;
     QImageReader reader;
-    if (!readHeader(path, file, reader))
+    if (!readHeader(file, reader))
         return {};
 
     // The stored size and a scaled size are before the orientation is applied.
@@ -156,11 +198,7 @@ Decoded decode(const QString &path, const QSize &pixels, Fit fit = Fit::Fill)
 
     Decoded result;
     result.ownSize = uprightSize(reader);
-    const bool asked = pixels.isValid() && !pixels.isEmpty();
-    QSize wanted = asked ? pixels : result.ownSize;
-    if (asked && fit == Fit::Within && result.ownSize.isValid())
-        wanted = within(result.ownSize, pixels);
-    QSize target = wanted.isValid() ? withinDecodeLimit(wanted) : QSize();
+    QSize target = decodeTarget(result.ownSize, pixels, fit);
     if (scalable && target.isValid())
         reader.setScaledSize(turned ? target.transposed() : target);
 
@@ -169,12 +207,22 @@ Decoded decode(const QString &path, const QSize &pixels, Fit fit = Fit::Fill)
         return {};
     if (!stored.isValid()) {
         result.ownSize = result.image.size();
-        if (asked && fit == Fit::Within)
-            target = withinDecodeLimit(within(result.ownSize, pixels));
+        target = decodeTarget(result.ownSize, pixels, fit);
     }
-    if (target.isValid() && result.image.size() != target)
-        result.image = result.image.scaled(target, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+    result.image = scaledTo(std::move(result.image), target);
     return result;
+}
+
+// Decodes the picture in `path` at `pixels` (upright, proportions not kept); with an invalid
+// `pixels`, at its own size. Gives a null image when the file holds no decodable picture.
+Decoded decode(const QString &path, const QSize &pixels, Fit fit = Fit::Fill)
+{
+    QFile file;
+    if (!openRegularFile(path, file))
+        return {};
+    if (isBitmapFile(file.peek(32)))
+        return decodeBitmapFile(file, pixels, fit);
+    return decodeWithReader(file, pixels, fit);
 }
 
 } // namespace
@@ -210,8 +258,13 @@ Picture Picture::fromPixels(const QString &path, const QSize &ownSize, QImage im
 QSize Picture::ownSize(const QString &path)
 {
     QFile file;
+    if (!openRegularFile(path, file))
+        return QSize();
+    // A bitmap tells its size only once it is checked whole.
+    if (isBitmapFile(file.peek(32)))
+        return decodeBitmapFile(file, QSize()).ownSize;
     QImageReader reader;
-    return readHeader(path, file, reader) ? uprightSize(reader) : QSize();
+    return readHeader(file, reader) ? uprightSize(reader) : QSize();
 }
 
 std::vector<Picture> Picture::loadAll(const QStringList &paths, const QSize &shownPixels)
@@ -253,7 +306,7 @@ QImage Picture::render(const QSize &pixels) const
         return rendered;
     if (!pixels.isValid() || pixels.isEmpty())
         return d->image;
-    return d->image.scaled(withinDecodeLimit(pixels), Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+    return scaledTo(d->image, withinDecodeLimit(pixels));
 }
 
 } // namespace tk

@@ -2,6 +2,7 @@
 
 #include "platform/printer/recordingprinter.h"
 #include "platform/toolkit/error.h"
+#include "tests/support/qstringprint.h"
 
 #include <QFile>
 #include <QFontMetricsF>
@@ -12,6 +13,7 @@
 #include <QProcess>
 #include <QStandardPaths>
 #include <QTemporaryDir>
+#include <QThread>
 #include <gmock/gmock.h>
 
 using printer::QtPrinter;
@@ -189,8 +191,8 @@ TEST_F(QtPrinterTest, DrawsPicturesAndTextWhereTheyArePlaced)
     EXPECT_LE(firstInked, top + ascent * 144 / 72);
 }
 
-// The printed picture is decoded for its rectangle at the printer's resolution: neither the
-// small pixels shown on screen nor the picture's own size.
+// The printed picture is decoded for its rectangle at the printer's resolution, at most
+// 600 dpi: neither the small pixels shown on screen nor the picture's own size.
 TEST_F(QtPrinterTest, PictureIsDecodedAtThePrinterResolutionForItsRectangle)
 {
     if (poppler(QStringLiteral("pdfimages")).isEmpty())
@@ -198,17 +200,54 @@ TEST_F(QtPrinterTest, PictureIsDecodedAtThePrinterResolutionForItsRectangle)
     const QString path = picture(QStringLiteral("grande.jpg"), QSize(3000, 2000), Qt::darkGreen);
     const tk::Picture shown = tk::Picture::load(path, QSize(71, 71));
     ASSERT_EQ(shown.image().size(), QSize(71, 71));
-    printer.paintPicture(shown, 30.5, 10.25, 1440, 720);
+    struct Row {
+        int resolution;
+        const char *width;
+        const char *height;
+    };
+    for (const Row &row : {Row{300, "300", "150"}, Row{600, "600", "300"}, Row{1200, "600", "300"}}) {
+        SCOPED_TRACE(row.resolution);
+        printer.qprinter().setResolution(row.resolution);
+        printer.paintPicture(shown, 30.5, 10.25, 1440, 720);
+        printer.endDocument();
+
+        QProcess list;
+        list.start(poppler(QStringLiteral("pdfimages")), {QStringLiteral("-list"), pdf});
+        ASSERT_TRUE(list.waitForFinished());
+        const QStringList lines = QString::fromUtf8(list.readAllStandardOutput()).split(u'\n', Qt::SkipEmptyParts);
+        ASSERT_EQ(lines.size(), 3) << lines.join(u'\n').toStdString();
+        const QStringList columns = lines[2].simplified().split(u' ');
+        EXPECT_EQ(columns[3], QLatin1String(row.width));
+        EXPECT_EQ(columns[4], QLatin1String(row.height));
+        printer.startPrint();
+    }
+}
+
+// More pictures than are decoded at once, between texts: each is drawn, in page order.
+TEST_F(QtPrinterTest, EveryPictureOfThePageIsDrawnInItsOrder)
+{
+    if (poppler(QStringLiteral("pdfimages")).isEmpty())
+        GTEST_SKIP() << "pdfimages is not installed";
+    const tk::Picture blue = tk::Picture::load(picture(QStringLiteral("bleue.png"), QSize(40, 40), Qt::blue));
+    const int count = 2 * QThread::idealThreadCount() + 5;
+    QStringList expected;
+    for (int i = 0; i < count; ++i) {
+        printer.setCurrentPosition(0, 300 * i);
+        printer.printText(QString::number(i));
+        // 144 twips are 60 pixels at 600 dpi.
+        printer.paintPicture(blue, 1440, 300 * i, 144 * (i + 1), 144);
+        expected << QString::number(60 * (i + 1));
+    }
     printer.endDocument();
 
     QProcess list;
     list.start(poppler(QStringLiteral("pdfimages")), {QStringLiteral("-list"), pdf});
     ASSERT_TRUE(list.waitForFinished());
+    QStringList widths;
     const QStringList lines = QString::fromUtf8(list.readAllStandardOutput()).split(u'\n', Qt::SkipEmptyParts);
-    ASSERT_EQ(lines.size(), 3) << lines.join(u'\n').toStdString();
-    const QStringList columns = lines[2].simplified().split(u' ');
-    EXPECT_EQ(columns[3], QStringLiteral("600"));  // width
-    EXPECT_EQ(columns[4], QStringLiteral("300"));  // height
+    for (const QString &line : lines.mid(2))
+        widths << line.simplified().split(u' ').value(3);
+    EXPECT_EQ(widths, expected);
 }
 
 } // namespace

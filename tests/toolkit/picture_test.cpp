@@ -301,6 +301,38 @@ TEST(Picture, IconGivesItsLargestImage)
     EXPECT_EQ(Picture::load(folder.filePath("several.cur")).size(), QSize(48, 40));
 }
 
+// Read system calls made by this process so far; -1 where the system does not count them.
+qint64 readCalls()
+{
+    QFile io("/proc/self/io");
+    if (!io.open(QIODevice::ReadOnly))
+        return -1;
+    for (const QByteArray &line : io.readAll().split('\n'))
+        if (line.startsWith("syscr:"))
+            return line.mid(6).trimmed().toLongLong();
+    return -1;
+}
+
+// An icon directory claiming 65 535 entries in a 70-byte file is looked at only as far as the
+// file goes: each entry looked at past the end costs a read, so reads count the work done.
+TEST(Picture, IconDirectoryIsReadOnlyAsFarAsTheFileGoes)
+{
+    if (readCalls() < 0)
+        GTEST_SKIP() << "the system does not count read calls";
+    TempFolder folder;
+    const QString whole = folder.filePath("whole.ico");
+    ASSERT_TRUE(testsupport::writeIcon(whole, {QSize(16, 16), QSize(24, 24), QSize(20, 20), QSize(8, 8)}));
+    // The header and the four entries, pointing past the end.
+    QByteArray directory = testsupport::readBytes(whole).left(6 + 4 * 16);
+    putLittle16(directory, 4, 0xffff);
+    const QString path = folder.filePath("claims.ico");
+    ASSERT_TRUE(testsupport::writeBytes(path, directory));
+
+    const qint64 before = readCalls();
+    EXPECT_TRUE(Picture::load(path, cell).isNull());
+    EXPECT_LT(readCalls() - before, 1000);
+}
+
 TEST(Picture, AnimatedGifGivesItsFirstFrame)
 {
     TempFolder folder;

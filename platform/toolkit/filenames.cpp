@@ -1,5 +1,16 @@
 #include "platform/toolkit/filenames.h"
 
+#include <QFile>
+#include <QRandomGenerator>
+
+#include <cerrno>
+#include <climits>
+#include <cstdlib>
+#include <fcntl.h>
+#include <filesystem>
+#include <sys/stat.h>
+#include <unistd.h>
+
 namespace tk {
 
 namespace {
@@ -136,6 +147,106 @@ bool hasEscapedBytes(const QString &name)
             return true;
     }
     return false;
+}
+
+namespace {
+
+// Writes every byte, through short writes and interruptions.
+bool writeAll(int fd, const QByteArray &contents)
+{
+    const char *at = contents.constData();
+    qsizetype left = contents.size();
+    while (left > 0) {
+        const ssize_t written = ::write(fd, at, std::size_t(left));
+        if (written < 0 && errno == EINTR)
+            continue;
+        if (written <= 0)
+            return false;
+        at += written;
+        left -= written;
+    }
+    return true;
+}
+
+// The file a path finally names: a symbolic link is followed, so that replacing the file
+// keeps the link. A link to nothing yet, or a plain path, is itself.
+QByteArray finalTarget(const QByteArray &path)
+{
+    struct stat status {};
+    if (::lstat(path.constData(), &status) != 0 || !S_ISLNK(status.st_mode))
+        return path;
+    char resolved[PATH_MAX];
+    return ::realpath(path.constData(), resolved) ? QByteArray(resolved) : path;
+}
+
+} // namespace
+
+bool openForReading(const QString &path, QFile &file)
+{
+    const QByteArray bytes = toFileName(path);
+    if (bytes.isEmpty())
+        return false;
+    // A FIFO or a device in the place of a file would block the read or never end:
+    // O_NONBLOCK keeps the open itself from waiting, and only a regular file is read.
+    const int fd = ::open(bytes.constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0)
+        return false;
+    struct stat status {};
+    if (::fstat(fd, &status) != 0 || !S_ISREG(status.st_mode)
+        || !file.open(fd, QIODevice::ReadOnly, QFileDevice::AutoCloseHandle)) {
+        ::close(fd);
+        return false;
+    }
+    return true;
+}
+
+bool replaceFile(const QString &path, const QByteArray &contents)
+{
+    const QByteArray target = finalTarget(toFileName(path));
+    if (target.isEmpty() || target.endsWith('/'))
+        return false;
+    struct stat old {};
+    const bool exists = ::stat(target.constData(), &old) == 0;
+    if (exists && !S_ISREG(old.st_mode))
+        return false;
+
+    // A name of our own beside the target (same file system, so the rename is atomic),
+    // created exclusively with the usual permissions under the umask.
+    QByteArray temporary;
+    int fd = -1;
+    for (int attempt = 0; attempt < 100 && fd < 0; ++attempt) {
+        temporary = target + ".tmp" + QByteArray::number(QRandomGenerator::global()->generate(), 36);
+        fd = ::open(temporary.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+        if (fd < 0 && errno != EEXIST)
+            return false;
+    }
+    if (fd < 0)
+        return false;
+    bool written = writeAll(fd, contents) && (!exists || ::fchmod(fd, old.st_mode & 07777) == 0)
+                && ::fsync(fd) == 0;
+    written = ::close(fd) == 0 && written;
+    if (!written || ::rename(temporary.constData(), target.constData()) != 0) {
+        ::unlink(temporary.constData());
+        return false;
+    }
+    return true;
+}
+
+bool isFolder(const QString &path)
+{
+    std::error_code error;
+    const QByteArray bytes = toFileName(path);
+    return !bytes.isEmpty() && std::filesystem::is_directory(bytes.toStdString(), error);
+}
+
+bool makeFolders(const QString &path)
+{
+    std::error_code error;
+    const QByteArray bytes = toFileName(path);
+    if (bytes.isEmpty())
+        return false;
+    std::filesystem::create_directories(bytes.toStdString(), error);
+    return isFolder(path);
 }
 
 } // namespace tk

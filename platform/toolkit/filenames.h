@@ -3,6 +3,8 @@
 #include <QByteArray>
 #include <QString>
 
+class QFile;
+
 namespace tk {
 
 // File names are bytes on Linux, and old archives hold names that are not UTF-8 (Latin-1
@@ -31,5 +33,23 @@ QString displayName(const QString &name);
 
 // Whether the text holds an escaped byte (a name that is not valid UTF-8).
 bool hasEscapedBytes(const QString &name);
+
+// Opens the regular file `path` names (a symbolic link to one counts), by its bytes, for
+// reading into `file`; false when it cannot be opened or is no regular file (a FIFO, a
+// device, a folder), and `file` is then left closed.
+bool openForReading(const QString &path, QFile &file);
+
+// Replaces the file `path` names with `contents`: written to a new file beside it, flushed to
+// the disk and renamed over it, so the old file stays whole unless every byte of the new one
+// was written. An existing file keeps its permissions; a symbolic link keeps pointing at the
+// file it names, which is the one replaced. False when it could not be done.
+bool replaceFile(const QString &path, const QByteArray &contents);
+
+// Whether `path` names a folder (a symbolic link to one counts).
+bool isFolder(const QString &path);
+
+// Makes the folder `path` names and the folders above it that are missing; true when it
+// exists as a folder afterwards.
+bool makeFolders(const QString &path);
 
 } // namespace tk

@@ -3,12 +3,18 @@
 #include "platform/toolkit/error.h"
 #include "platform/toolkit/window.h"
 
-#include <QCoreApplication>
+#include <QGuiApplication>
 #include <QTimer>
 
 namespace tk {
 
-Forms::Forms(Services services) : m_services(services) {}
+Forms::Forms(Services services) : m_services(services)
+{
+    // The registry alone decides when the program ends: Qt would end it when the last
+    // visible window closes, which may be a message box shown after the last unload.
+    if (auto *application = qobject_cast<QGuiApplication *>(QCoreApplication::instance()))
+        application->setQuitOnLastWindowClosed(false);
+}
 
 Forms::~Forms()
 {
@@ -32,6 +38,7 @@ Window &Forms::load(const QString &name)
     Window *raw = window.release();
     // Registered before its load handling runs, which may refer to it by name.
     m_loaded[name] = raw;
+    m_lastWindowUnloaded = false;
     try {
         raw->load();
     } catch (...) {
@@ -84,14 +91,29 @@ void Forms::unload(const QString &name)
     window->hide();
     // Deleted once the handler that unloads it has returned.
     window->deleteLater();
-    // The program ends with its last window, unless the handler that unloaded it goes on
-    // to load another one.
     if (m_loaded.empty()) {
-        QTimer::singleShot(0, QCoreApplication::instance(), [this, alive = std::weak_ptr<char>(m_alive)] {
-            if (!alive.expired() && m_loaded.empty())
-                QCoreApplication::quit();
-        });
+        m_lastWindowUnloaded = true;
+        endWhenIdle();
     }
+}
+
+void Forms::endWhenIdle()
+{
+    QTimer::singleShot(0, QCoreApplication::instance(), [this, alive = std::weak_ptr<char>(m_alive)] {
+        if (!alive.expired() && m_lastWindowUnloaded && m_runningHandlers == 0)
+            QCoreApplication::quit();
+    });
+}
+
+Forms::HandlerRun::HandlerRun(Forms &forms) : m_forms(forms)
+{
+    ++m_forms.m_runningHandlers;
+}
+
+Forms::HandlerRun::~HandlerRun()
+{
+    if (--m_forms.m_runningHandlers == 0 && m_forms.m_lastWindowUnloaded)
+        m_forms.endWhenIdle();
 }
 
 void Forms::endProgram()

@@ -50,15 +50,36 @@ public:
 
     // Loads when needed, then shows, always modeless, in front of the other windows.
     void show(const QString &name);
+    // Runs the window's unloading handling and destroys it once the running handler has
+    // returned. The program ends when no window is left and no handler runs any more: the
+    // handler that unloaded the last window may still show a message box.
     void unload(const QString &name);
     // Every window closes at once; no handler runs.
     void endProgram();
 
+    // Marks an event handler as running for as long as it lives (Window::dispatch holds one).
+    class HandlerRun {
+    public:
+        explicit HandlerRun(Forms &forms);
+        ~HandlerRun();
+        HandlerRun(const HandlerRun &) = delete;
+        HandlerRun &operator=(const HandlerRun &) = delete;
+
+    private:
+        Forms &m_forms;
+    };
+
 private:
+    // Ends the program from the event loop if, by then, no window is left and no handler runs.
+    void endWhenIdle();
+
     Services m_services;
     std::map<QString, Factory> m_factories;
     std::map<QString, Window *> m_loaded;
     std::set<Window *> m_unloading;
+    int m_runningHandlers = 0;
+    // Set when unloading left no window; loading one clears it.
+    bool m_lastWindowUnloaded = false;
     // Lets a deferred check know whether the registry still exists.
     std::shared_ptr<char> m_alive = std::make_shared<char>();
 };

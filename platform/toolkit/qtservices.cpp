@@ -1,15 +1,17 @@
 #include "platform/toolkit/qtservices.h"
 
+#include "platform/toolkit/filenames.h"
+
 #include <QApplication>
-#include <QDesktopServices>
 #include <QFileDialog>
-#include <QFileInfo>
 #include <QInputDialog>
 #include <QMessageBox>
+#include <QProcess>
 #include <QPushButton>
 #include <QScreen>
 #include <QUrl>
 #include <cmath>
+#include <filesystem>
 
 namespace tk {
 
@@ -89,13 +91,55 @@ int QtScreenMetrics::twipsPerPixel() const
     return std::max(1, int(std::lround(1440.0 / (dpi > 0 ? dpi : 96.0))));
 }
 
-int QtLauncher::open(const QString &documentOrAddress)
+QtLauncher::QtLauncher(QString opener) : m_opener(std::move(opener)) {}
+
+namespace {
+
+// The URL the opener is given: an existing file (its path made absolute, its bytes
+// percent-encoded so that a name that is not UTF-8 reaches the viewer unchanged), or an
+// address; nothing for any other text.
+std::optional<QByteArray> urlToOpen(const QString &documentOrAddress)
 {
-    // Opened by the desktop, never through a shell: the text cannot become a command.
-    const QUrl url = QFileInfo::exists(documentOrAddress) ? QUrl::fromLocalFile(QFileInfo(documentOrAddress).absoluteFilePath())
-                                                          : QUrl(documentOrAddress, QUrl::StrictMode);
-    if (!url.isValid() || !QDesktopServices::openUrl(url))
+    std::error_code error;
+    const std::filesystem::path path(toFileName(documentOrAddress).toStdString());
+    if (!documentOrAddress.isEmpty() && std::filesystem::exists(path, error)) {
+        const std::string absolute = std::filesystem::absolute(path, error).string();
+        if (!error)
+            return "file://" + QByteArray::fromStdString(absolute).toPercentEncoding("/");
+    }
+    const QUrl url(documentOrAddress, QUrl::StrictMode);
+    if (!url.isValid() || url.isRelative())
+        return std::nullopt;
+    return url.toEncoded();
+}
+
+} // namespace
+
+int QtLauncher::open(const QString &documentOrAddress, Finished finished)
+{
+    const std::optional<QByteArray> url = urlToOpen(documentOrAddress);
+    if (!url)
         return 0;
+    auto *process = new QProcess(&m_running);
+    process->setProgram(m_opener);
+    process->setArguments({QString::fromLatin1(*url)});
+    process->setProcessChannelMode(QProcess::ForwardedChannels);
+    // Exactly one report: the opener ended (its status tells), or it could not be run.
+    const auto report = [process, finished](bool opened) {
+        process->disconnect();
+        process->deleteLater();
+        if (finished)
+            finished(opened);
+    };
+    QObject::connect(process, &QProcess::finished, process,
+                     [report](int exitCode, QProcess::ExitStatus status) {
+                         report(status == QProcess::NormalExit && exitCode == 0);
+                     });
+    QObject::connect(process, &QProcess::errorOccurred, process, [report](QProcess::ProcessError error) {
+        if (error == QProcess::FailedToStart)
+            report(false);
+    });
+    process->start(QIODevice::NotOpen);
     return ++m_lastTask;
 }
 

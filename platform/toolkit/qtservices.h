@@ -2,6 +2,8 @@
 
 #include "platform/toolkit/services.h"
 
+#include <QObject>
+
 namespace tk {
 
 // The services of the running program, on Qt's own dialogs and the desktop.
@@ -20,12 +22,20 @@ public:
     int twipsPerPixel() const override;
 };
 
+// Opens through the desktop's opener (xdg-open), never through a shell, and waits for its
+// exit status from the event loop: an opener that finds no application fails with a status.
 class QtLauncher : public Launcher {
 public:
-    int open(const QString &documentOrAddress) override;
+    // `opener` is the program given the file URL or the address as its one argument.
+    explicit QtLauncher(QString opener = QStringLiteral("xdg-open"));
+
+    int open(const QString &documentOrAddress, Finished finished) override;
 
 private:
+    QString m_opener;
     int m_lastTask = 0;
+    // Parent of the openers still running.
+    QObject m_running;
 };
 
 class QtEventPump : public EventPump {

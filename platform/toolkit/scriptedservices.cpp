@@ -1,5 +1,7 @@
 #include "platform/toolkit/scriptedservices.h"
 
+#include <QTimer>
+
 #include <stdexcept>
 
 namespace tk {
@@ -35,6 +37,14 @@ std::optional<QString> ScriptedDialogs::saveFileName(const SaveRequest &request)
     const std::optional<QString> name = saveNames.front();
     saveNames.pop_front();
     return name;
+}
+
+int RecordingLauncher::open(const QString &documentOrAddress, Finished finished)
+{
+    opened.push_back(documentOrAddress);
+    if (result > 0 && finished)
+        QTimer::singleShot(0, &m_pending, [finished, opens = opens] { finished(opens); });
+    return result;
 }
 
 } // namespace tk

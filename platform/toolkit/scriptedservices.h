@@ -2,6 +2,8 @@
 
 #include "platform/toolkit/services.h"
 
+#include <QObject>
+
 #include <deque>
 #include <vector>
 
@@ -56,17 +58,21 @@ private:
     int m_twipsPerPixel;
 };
 
+// Records what it was asked to open. Like the desktop's opener, it reports how the opening
+// went later, from the event loop.
 class RecordingLauncher : public Launcher {
 public:
     std::vector<QString> opened;
-    // What open() returns; 0 stands for a launch that failed.
+    // What open() returns; 0 stands for a launch that could not start.
     int result = 1;
+    // What the opener reports once it has ended.
+    bool opens = true;
 
-    int open(const QString &documentOrAddress) override
-    {
-        opened.push_back(documentOrAddress);
-        return result;
-    }
+    int open(const QString &documentOrAddress, Finished finished) override;
+
+private:
+    // Ends the reports still waiting when the launcher goes.
+    QObject m_pending;
 };
 
 } // namespace tk

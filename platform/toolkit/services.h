@@ -2,6 +2,7 @@
 
 #include <QSize>
 #include <QString>
+#include <functional>
 #include <optional>
 
 namespace printer {
@@ -38,6 +39,12 @@ public:
                              const QString &defaultText = QString()) = 0;
     // The chosen file name, used as typed (no extension added); nothing when cancelled.
     virtual std::optional<QString> saveFileName(const SaveRequest &request) = 0;
+
+    // The program's one error message: a critical box titled "Album" with an OK button.
+    void showError(const QString &text)
+    {
+        messageBox(text, MessageButtons::Ok, MessageIcon::Critical, QStringLiteral("Album"));
+    }
 };
 
 // The screen the windows are scaled to.
@@ -59,8 +66,13 @@ class Launcher {
 public:
     virtual ~Launcher() = default;
 
-    // Returns a task number above 0 when it could be started, 0 otherwise.
-    virtual int open(const QString &documentOrAddress) = 0;
+    // Called from the event loop once the opener has ended: whether it opened the document.
+    using Finished = std::function<void(bool opened)>;
+
+    // Returns a task number above 0 when the opening is under way, 0 when it cannot even
+    // start (a text that is neither an existing file nor an address). The window goes on
+    // at once; `finished` says later how it went.
+    virtual int open(const QString &documentOrAddress, Finished finished) = 0;
 };
 
 // Letting queued window events run before going on.

@@ -145,6 +145,8 @@ Control *Window::control(const QString &name, int index) const
 
 void Window::dispatch(const std::function<void()> &handler)
 {
+    // Held until the failure message is closed: the program does not end under it.
+    const Forms::HandlerRun running(m_forms);
     QString message;
     try {
         handler();
@@ -157,14 +159,14 @@ void Window::dispatch(const std::function<void()> &handler)
         message = QStringLiteral("Une erreur inattendue est survenue : %1").arg(QString::fromUtf8(error.what()));
     }
     if (Dialogs *dialogs = services().dialogs)
-        dialogs->messageBox(message, MessageButtons::Ok, MessageIcon::Critical, QStringLiteral("Album"));
+        dialogs->showError(message);
 }
 
 void Window::closeEvent(QCloseEvent *event)
 {
-    // The frame's close command only unloads this window.
+    // The frame's close command only unloads this window, guarded like any handler.
     event->ignore();
-    m_forms.unload(m_name);
+    dispatch([this] { m_forms.unload(m_name); });
 }
 
 } // namespace tk

@@ -25,14 +25,18 @@ public:
     void load() override;
     void unloading() override;
 
+    // Whether a page display decodes its pictures, or fills only the captions of a page
+    // nobody will see.
+    enum class Images { Avec, Sans };
+
     // Builds and shows the album window for the album the shared values describe.
     void Travail();
     // Shows the page whose index is in the SuivantPage counter file.
-    void Affiche();
+    void Affiche(Images images = Images::Avec);
     // Empties the 36 cells.
     void Initialisation();
     // Fills the cells of the page that starts at PremiereImage.
-    void Afficher_Cases();
+    void Afficher_Cases(Images images = Images::Avec);
 
     // Page moves.
     void Precedent_Click();
@@ -83,16 +87,15 @@ private:
 
     bool EnregistrerAlbum();
     void lirePageCourante();
-    // Writes PageCourante to both counter files, `premierFichier` first, and shows that page.
-    void allerALaPageCourante(Fichiers::Sens premierFichier);
-    void montrerErreur(const QString &message);
+    // The page move of "==>"; false when it could not happen.
+    bool pageSuivante(Images images);
+    // Writes `page` to both counter files, `premierFichier` first, and only once both are
+    // written makes it the current page and shows it. False, with a French message and
+    // nothing changed, when a file cannot be written.
+    bool allerALaPage(int page, Fichiers::Sens premierFichier, Images images);
     // The paths of the pictures of page `page`; none for a page the album does not have.
     QStringList cheminsDeLaPage(int page) const;
     void preparerPagesVoisines();
-
-    // While set, page displays fill captions only: Travail steps through the pages before
-    // the one it returns to, and only that last page needs its pictures.
-    bool m_sansImages = false;
 
     // The pictures of the pages: the page shown, and the pages likely to be asked for next,
     // prepared while a person looks at it.

@@ -11,6 +11,7 @@
 #include "platform/toolkit/services.h"
 #include "program/shared/donnees.h"
 #include "program/shared/fichiers.h"
+#include "program/shared/lancement.h"
 #include "program/shared/reglages.h"
 #include "program/printing/travailimpression.h"
 
@@ -40,7 +41,7 @@ bool Album::EnregistrerAlbum()
     try {
         Fichiers::ecrireAlbum(NouveauNom, NomRepertoire);
     } catch (const tk::Error &erreur) {
-        montrerErreur(erreur.description());
+        services().dialogs->showError(erreur.description());
         return false;
     }
     services().dialogs->messageBox(QStringLiteral("Album enregistrer avec succès"), tk::MessageButtons::Ok,
@@ -50,16 +51,14 @@ bool Album::EnregistrerAlbum()
 
 void Album::Command1_Click()
 {
-    Compteur = services().launcher->open(Reglages::documentAide());
-    if (Compteur == 0)
-        montrerErreur(QStringLiteral("Impossible d'ouvrir l'aide « %1 ».").arg(Reglages::documentAide()));
+    Compteur = Lancement::ouvrir(services(), Reglages::documentAide(),
+                                 Lancement::echecAide(Reglages::documentAide()));
 }
 
 void Album::Talvik_Click()
 {
-    Compteur = services().launcher->open(Reglages::AdresseTalvikAlbum);
-    if (Compteur == 0)
-        montrerErreur(QStringLiteral("Impossible d'ouvrir la page « %1 ».").arg(Reglages::AdresseTalvikAlbum));
+    Compteur = Lancement::ouvrir(services(), Reglages::AdresseTalvikAlbum,
+                                 Lancement::echecPage(Reglages::AdresseTalvikAlbum));
 }
 
 void Album::Image2_Click(int index)

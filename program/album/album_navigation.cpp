@@ -3,6 +3,7 @@
 #include "program/album/album.h"
 
 #include "platform/toolkit/error.h"
+#include "platform/toolkit/services.h"
 #include "program/shared/donnees.h"
 #include "program/shared/fichiers.h"
 
@@ -12,32 +13,37 @@ using namespace Donnees;
 
 void Album::Precedent_Click()
 {
-    PageCourante = Fichiers::lireCompteur(Fichiers::Sens::Precedent).value_or(PageCourante);
-    PageCourante = std::clamp(PageCourante - 1, 0, std::max(0, NombrePages - 1));
-    allerALaPageCourante(Fichiers::Sens::Precedent);
+    const int lue = Fichiers::lireCompteur(Fichiers::Sens::Precedent).value_or(PageCourante);
+    allerALaPage(std::clamp(lue - 1, 0, std::max(0, NombrePages - 1)), Fichiers::Sens::Precedent,
+                 Images::Avec);
 }
 
 void Album::Suivant_Click()
 {
-    PageCourante = Fichiers::lireCompteur(Fichiers::Sens::Suivant).value_or(PageCourante);
-    if (PageCourante >= NombrePages - 1)
-        PageCourante = std::max(0, NombrePages - 1);
-    else
-        PageCourante = std::max(0, PageCourante + 1);
-    allerALaPageCourante(Fichiers::Sens::Suivant);
+    pageSuivante(Images::Avec);
 }
 
-void Album::allerALaPageCourante(Fichiers::Sens premierFichier)
+bool Album::pageSuivante(Images images)
+{
+    const int lue = Fichiers::lireCompteur(Fichiers::Sens::Suivant).value_or(PageCourante);
+    const int page = lue >= NombrePages - 1 ? std::max(0, NombrePages - 1) : std::max(0, lue + 1);
+    return allerALaPage(page, Fichiers::Sens::Suivant, images);
+}
+
+bool Album::allerALaPage(int page, Fichiers::Sens premierFichier, Images images)
 {
     try {
-        Fichiers::ecrireCompteurs(PageCourante, premierFichier);
+        Fichiers::ecrireCompteurs(page, premierFichier);
     } catch (const tk::Error &erreur) {
-        // The page shown is read back from the files: without them the move cannot happen.
-        montrerErreur(erreur.description());
-        return;
+        // The page shown is read back from the files: without them the move cannot happen,
+        // and the window goes on showing the page it shows.
+        services().dialogs->showError(erreur.description());
+        return false;
     }
-    PageAffichee = PageCourante;
-    Affiche();
+    PageCourante = page;
+    PageAffichee = page;
+    Affiche(images);
     Check1_Click();
     VoirRep_Click();
+    return true;
 }

@@ -5,6 +5,7 @@
 #include "platform/toolkit/commandbutton.h"
 #include "platform/toolkit/error.h"
 #include "platform/toolkit/filelistbox.h"
+#include "platform/toolkit/filenames.h"
 #include "platform/toolkit/forms.h"
 #include "platform/toolkit/frame.h"
 #include "platform/toolkit/imagebox.h"
@@ -20,19 +21,6 @@
 using namespace Donnees;
 
 namespace {
-
-// Restores a flag when the scope ends, however it ends.
-class Retablir {
-public:
-    Retablir(bool &flag, bool value) : m_flag(flag), m_old(flag) { m_flag = value; }
-    ~Retablir() { m_flag = m_old; }
-    Retablir(const Retablir &) = delete;
-    Retablir &operator=(const Retablir &) = delete;
-
-private:
-    bool &m_flag;
-    bool m_old;
-};
 
 QString cheminImage(const QString &dossier, const QString &nom)
 {
@@ -56,21 +44,24 @@ void Album::Travail()
     // The album is built again: what was being prepared may be of files it no longer holds.
     m_images.cancel();
     m_pageVue = -1;
-    {
-        Retablir sansImages(m_sansImages, pasEnAvant > 0);
-        VoirRep->setValue(1);
-        Affiche();
-        for (int pas = 1; pas <= pasEnAvant; ++pas) {
-            m_sansImages = pas < pasEnAvant;
-            Suivant_Click();
-        }
+    VoirRep->setValue(1);
+    Affiche(pasEnAvant > 0 ? Images::Sans : Images::Avec);
+    bool avance = true;
+    for (int pas = 1; pas <= pasEnAvant && avance; ++pas)
+        avance = pageSuivante(pas < pasEnAvant ? Images::Sans : Images::Avec);
+    if (!avance) {
+        // A counter that could not be written stops the way back on the page reached: that
+        // page is shown whole, its label with it.
+        PageAffichee = PageCourante;
+        Label4->setCaption(Pages::etiquettePage(PageAffichee));
+        Afficher_Cases(Images::Avec);
     }
     Check1_Click();
     VoirRep_Click();
     show();
 }
 
-void Album::Affiche()
+void Album::Affiche(Images images)
 {
     Label4->setCaption(Pages::etiquettePage(PageAffichee));
     Frame1->setVisible(false);
@@ -84,9 +75,7 @@ void Album::Affiche()
     Suivant->setVisible(suivante);
     PremiereImage = Pages::premiereImage(PageCourante);
     Initialisation();
-    Afficher_Cases();
-    if (!m_sansImages)
-        preparerPagesVoisines();
+    Afficher_Cases(images);
 }
 
 void Album::lirePageCourante()
@@ -101,7 +90,7 @@ void Album::lirePageCourante()
     try {
         Fichiers::ecrireCompteurs(PageCourante, Fichiers::Sens::Suivant);
     } catch (const tk::Error &erreur) {
-        montrerErreur(erreur.description());
+        services().dialogs->showError(erreur.description());
     }
 }
 
@@ -114,7 +103,7 @@ void Album::Initialisation()
     }
 }
 
-void Album::Afficher_Cases()
+void Album::Afficher_Cases(Images images)
 {
     DerniereCase = 35;
     for (Compteur = 0; Compteur <= 35; ++Compteur) {
@@ -126,13 +115,14 @@ void Album::Afficher_Cases()
     if (Fin > NombreImages - 1)
         Fin = NombreImages - 1;
 
-    // The page's pictures are decoded together on every core, at the size their cells show.
+    // The page's pictures are decoded together on every core, at the size their cells show,
+    // unless they are in memory already.
     QStringList chemins;
     for (int i = Debut; i <= Fin; ++i)
         chemins << cheminImage(NomRepertoire, File1->list(i));
-    const std::vector<tk::Picture> images =
-        m_sansImages ? std::vector<tk::Picture>(std::size_t(chemins.size()))
-                     : m_images.load(chemins, Image2(0).shownPixels());
+    const std::vector<tk::Picture> decodees =
+        images == Images::Sans ? std::vector<tk::Picture>(std::size_t(chemins.size()))
+                               : m_images.load(chemins, Image2(0).shownPixels());
 
     tk::SkipFailingSteps etapes;
     for (Compteur = Debut; Compteur <= Fin; ++Compteur) {
@@ -141,14 +131,17 @@ void Album::Afficher_Cases()
         etapes.run([&] { Image2(k).setStretch(true); });
         etapes.run([&] { Image2_test->setStretch(false); });
         etapes.run([&] { Image2_test->clearPicture(); });
-        etapes.run([&] { Image2_test->setPicture(images.at(std::size_t(k))); });
+        etapes.run([&] { Image2_test->setPicture(decodees.at(std::size_t(k))); });
         etapes.run([&] { Image2(k).setPicture(Image2_test->picture()); });
-        etapes.run([&] { label1(k).setCaption(nom); });
+        // A caption is for reading and printing: a name that is not UTF-8 shows as its best guess.
+        etapes.run([&] { label1(k).setCaption(tk::displayName(nom)); });
         etapes.run([&] {
             Image2(k).setVisible(true);
             label1(k).setVisible(true);
         });
     }
+    if (images == Images::Avec)
+        preparerPagesVoisines();
 }
 
 QStringList Album::cheminsDeLaPage(int page) const
@@ -172,10 +165,4 @@ void Album::preparerPagesVoisines()
     if (enArriere)
         chemins += cheminsDeLaPage(PageCourante - 1);
     m_images.prepare(chemins, Image2(0).shownPixels());
-}
-
-void Album::montrerErreur(const QString &message)
-{
-    services().dialogs->messageBox(message, tk::MessageButtons::Ok, tk::MessageIcon::Critical,
-                                   QStringLiteral("Album"));
 }

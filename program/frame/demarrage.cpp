@@ -45,8 +45,7 @@ bool demarrer(tk::Forms &forms)
     try {
         return CreerAlbum(forms, dossier, MotifTousLesFichiersImages);
     } catch (const tk::Error &erreur) {
-        forms.services().dialogs->messageBox(erreur.description(), tk::MessageButtons::Ok,
-                                             tk::MessageIcon::Critical, QStringLiteral("Album"));
+        forms.services().dialogs->showError(erreur.description());
         return false;
     }
 }

@@ -128,14 +128,28 @@ TEST_F(AlbumTest, HelpAndWebButtonsOpenTheirDocumentsOrSaySoInFrench)
     Album &album = ouvrirAlbum();
     album.Command1->click();
     album.Talvik->click();
+    QCoreApplication::processEvents();
     ASSERT_EQ(lanceur.opened.size(), 2u);
     EXPECT_EQ(lanceur.opened[0], Reglages::documentAide());
     EXPECT_EQ(lanceur.opened[1], Reglages::AdresseTalvikAlbum);
     EXPECT_TRUE(dialogues.messages.empty());
+
+    // The opener starts, then reports from the event loop that it found nothing to open with.
+    lanceur.opens = false;
+    album.Talvik->click();
+    EXPECT_TRUE(dialogues.messages.empty()) << "the window does not wait for the opener";
+    QCoreApplication::processEvents();
+    ASSERT_EQ(dialogues.messages.size(), 1u);
+    EXPECT_EQ(dialogues.messages[0].text, QStringLiteral("Impossible d'ouvrir la page « %1 ».").arg(Reglages::AdresseTalvikAlbum));
+    EXPECT_EQ(dialogues.messages[0].icon, tk::MessageIcon::Critical);
+
+    // The opener cannot even start.
     lanceur.result = 0;
     album.Command1->click();
-    ASSERT_EQ(dialogues.messages.size(), 1u);
-    EXPECT_TRUE(dialogues.messages[0].text.startsWith(QStringLiteral("Impossible d'ouvrir l'aide")));
+    ASSERT_EQ(dialogues.messages.size(), 2u);
+    EXPECT_EQ(dialogues.messages[1].text, QStringLiteral("Impossible d'ouvrir l'aide « %1 ».").arg(Reglages::documentAide()));
+    QCoreApplication::processEvents();
+    EXPECT_EQ(dialogues.messages.size(), 2u) << "one message per failure";
 }
 
 TEST_F(AlbumTest, PrintingDrawsThePageAsTheWindowShowsIt)

@@ -169,17 +169,51 @@ TEST_F(AlbumTest, UnreadableOrOutOfRangeCounterIsRewrittenFromThePageShown)
     EXPECT_TRUE(dialogues.messages.empty());
 }
 
-TEST_F(AlbumTest, ACounterFileThatCannotBeWrittenGivesAFrenchMessage)
+TEST_F(AlbumTest, ACounterFileThatCannotBeWrittenGivesAFrenchMessageAndTheMoveDoesNotHappen)
 {
-    creerImages(40);
+    creerImages(80);
     Album &album = ouvrirAlbum();
+    album.Suivant_Click();
+    ASSERT_EQ(PageCourante, 1);
     // The folder standing for drive C: becomes a regular file: nothing can be written there.
     qputenv("XDG_STATE_HOME", images.filePath(QStringLiteral("img1.jpg")).toUtf8());
-    album.Suivant_Click();
-    ASSERT_EQ(dialogues.messages.size(), 1u);
-    EXPECT_TRUE(dialogues.messages[0].text.startsWith(QStringLiteral("Impossible"))) << dialogues.messages[0].text.toStdString();
-    EXPECT_EQ(PageAffichee, 0) << "the move did not happen";
+    for (const auto &[bouton, nom] : {std::pair{&Album::Suivant_Click, "==>"}, std::pair{&Album::Suivant_Click, "==> again"},
+                                      std::pair{&Album::Precedent_Click, "<=="}}) {
+        SCOPED_TRACE(nom);
+        dialogues.messages.clear();
+        (album.*bouton)();
+        ASSERT_EQ(dialogues.messages.size(), 1u);
+        EXPECT_TRUE(dialogues.messages[0].text.startsWith(QStringLiteral("Impossible"))) << dialogues.messages[0].text.toStdString();
+        EXPECT_EQ(dialogues.messages[0].icon, tk::MessageIcon::Critical);
+        EXPECT_EQ(PageCourante, 1) << "the page shown is still the current page";
+        EXPECT_EQ(PageAffichee, 1);
+        EXPECT_EQ(album.Label4->caption(), QStringLiteral(" Page =====>>   2"));
+        EXPECT_EQ(album.label1(0).caption(), QStringLiteral("img37.jpg"));
+        EXPECT_FALSE(album.Image2(0).picture().isNull());
+    }
+}
+
+TEST_F(AlbumTest, ARebuildStoppedByACounterThatCannotBeWrittenShowsThePageReachedWhole)
+{
+    creerImages(100);
+    ASSERT_TRUE(CreerAlbum(forms, images.path(), QStringLiteral("*.jpg")));
+    Album &album = *forms.find<Album>(QStringLiteral("Album"));
+    qputenv("XDG_STATE_HOME", images.filePath(QStringLiteral("img1.jpg")).toUtf8());
+    dialogues.messages.clear();
+    Donnees::PageAffichee = 2;
+
+    album.Travail();
+
+    EXPECT_FALSE(dialogues.messages.empty());
+    EXPECT_EQ(PageCourante, 0) << "the way back stopped on the first page";
+    EXPECT_EQ(PageAffichee, 0);
     EXPECT_EQ(album.Label4->caption(), QStringLiteral(" Page =====>>   1"));
+    EXPECT_EQ(casesVisibles(album), 36);
+    for (int k : {0, 35}) {
+        SCOPED_TRACE(k);
+        EXPECT_EQ(album.label1(k).caption(), album.File1->list(k).toLower());
+        EXPECT_FALSE(album.Image2(k).picture().isNull()) << "the page on screen has its pictures";
+    }
 }
 
 TEST_F(AlbumTest, WithNoPictureTheAlbumGoesBackToTheDirectoryWindow)

@@ -1,5 +1,7 @@
 #include "tests/support/testfiles.h"
 
+#include "platform/toolkit/filenames.h"
+
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -8,6 +10,10 @@
 #include <QPainter>
 #include <QBuffer>
 #include <gtest/gtest.h>
+
+#include <fcntl.h>
+#include <filesystem>
+#include <unistd.h>
 
 namespace testsupport {
 
@@ -74,33 +80,55 @@ QByteArray gifPixels(qint64 pixelCount, int index)
 
 } // namespace
 
-TempFolder::TempFolder() = default;
+TempFolder::TempFolder()
+{
+    m_dir.setAutoRemove(false);
+}
+
+TempFolder::~TempFolder()
+{
+    // Removed by bytes: QTemporaryDir cannot remove a name that is not UTF-8.
+    if (m_dir.isValid()) {
+        std::error_code error;
+        std::filesystem::remove_all(tk::toFileName(m_dir.path()).toStdString(), error);
+    }
+}
 
 void TempFolder::createFiles(const QStringList &names) const
 {
     for (const QString &name : names) {
         const QString path = filePath(name);
-        ASSERT_TRUE(QDir().mkpath(QFileInfo(path).path())) << path.toStdString();
+        ASSERT_TRUE(tk::makeFolders(path.left(path.lastIndexOf(QLatin1Char('/'))))) << path.toStdString();
         ASSERT_TRUE(writeBytes(path, QByteArray())) << path.toStdString();
     }
 }
 
 bool writeBytes(const QString &path, const QByteArray &bytes)
 {
-    QFile file(path);
-    return file.open(QIODevice::WriteOnly | QIODevice::Truncate) && file.write(bytes) == bytes.size();
+    const int fd = ::open(tk::toFileName(path).constData(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
+    if (fd < 0)
+        return false;
+    QFile file;
+    const bool written = file.open(fd, QIODevice::WriteOnly, QFileDevice::AutoCloseHandle)
+                      && file.write(bytes) == bytes.size() && file.flush();
+    if (!file.isOpen())
+        ::close(fd);
+    return written;
 }
 
 QByteArray readBytes(const QString &path)
 {
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+    QFile file;
+    return tk::openForReading(path, file) ? file.readAll() : QByteArray();
 }
 
 bool writeImage(const QString &path, const char *format, int width, int height, const QColor &color)
 {
-    QImageWriter writer(path, format);
-    return writer.write(halves(width, height, color));
+    QByteArray encoded;
+    QBuffer buffer(&encoded);
+    buffer.open(QIODevice::WriteOnly);
+    QImageWriter writer(&buffer, format);
+    return writer.write(halves(width, height, color)) && writeBytes(path, encoded);
 }
 
 bool writeJpeg(const QString &path, int width, int height, const QColor &color, int orientation)

@@ -11,10 +11,14 @@
 // Real files for tests: a temporary folder and the pictures and bytes written into it.
 namespace testsupport {
 
-// A temporary folder, removed with everything in it when the object goes.
+// A temporary folder, removed with everything in it when the object goes (names that are
+// not UTF-8 included). Paths are in the program's lossless form (platform/toolkit/filenames.h).
 class TempFolder {
 public:
     TempFolder();
+    ~TempFolder();
+    TempFolder(const TempFolder &) = delete;
+    TempFolder &operator=(const TempFolder &) = delete;
 
     bool isValid() const { return m_dir.isValid(); }
     QString path() const { return m_dir.path(); }
@@ -28,7 +32,8 @@ private:
     QTemporaryDir m_dir;
 };
 
-// Writes `bytes` to `path`, replacing the file; returns whether all were written.
+// Writes `bytes` to `path` (a lossless path: its bytes are the name), replacing the file;
+// returns whether all were written.
 bool writeBytes(const QString &path, const QByteArray &bytes);
 
 // The whole content of `path` (empty when it cannot be read).

@@ -1,11 +1,16 @@
 #include "platform/toolkit/error.h"
 #include "platform/toolkit/forms.h"
+#include "platform/toolkit/qtservices.h"
 #include "platform/toolkit/scriptedservices.h"
 #include "platform/toolkit/window.h"
+#include "tests/support/qstringprint.h"
 
-#include <QCoreApplication>
+#include <QAbstractButton>
+#include <QApplication>
 #include <QEvent>
+#include <QMessageBox>
 #include <QPointer>
+#include <QTimer>
 #include <gtest/gtest.h>
 
 #include <functional>
@@ -235,6 +240,118 @@ TEST_F(FormsTest, WindowsStillLoadedGoWithTheRegistry)
         left = &scoped.load(QStringLiteral("Fond"));
     }
     EXPECT_TRUE(left.isNull());
+}
+
+TEST_F(FormsTest, AnUnloadingHandlerThatFailsOnTheFrameCloseCommandEndsWithAMessage)
+{
+    registerWindow(QStringLiteral("Album"), {}, [](HookedWindow &) {
+        throw tk::Error(tk::ErrFileAccess, QStringLiteral("Impossible d'écrire le fichier « form »."));
+    });
+    forms.show(QStringLiteral("Album"));
+
+    EXPECT_NO_THROW(forms.find(QStringLiteral("Album"))->close());
+
+    ASSERT_EQ(dialogs.messages.size(), 1u);
+    EXPECT_EQ(dialogs.messages[0].text, QStringLiteral("Impossible d'écrire le fichier « form »."));
+    EXPECT_EQ(dialogs.messages[0].title, QStringLiteral("Album"));
+    EXPECT_EQ(dialogs.messages[0].icon, tk::MessageIcon::Critical);
+    ASSERT_NE(forms.find(QStringLiteral("Album")), nullptr) << "a failed unloading keeps the window";
+    EXPECT_EQ(unloadings[QStringLiteral("Album")], 1);
+}
+
+// Clicks the first button of every message box once the box has been shown and its own
+// event loop runs, and keeps the texts of the boxes it closed, in order.
+class MessageBoxCloser : public QObject {
+public:
+    MessageBoxCloser() { qApp->installEventFilter(this); }
+    ~MessageBoxCloser() override { qApp->removeEventFilter(this); }
+
+    QStringList closed;
+
+protected:
+    bool eventFilter(QObject *object, QEvent *event) override
+    {
+        auto *box = qobject_cast<QMessageBox *>(object);
+        if (box && event->type() == QEvent::Show) {
+            // Tied to the box: if the box is gone before its loop runs, no click happens.
+            QTimer::singleShot(0, box, [this, box] {
+                closed << box->text();
+                box->buttons().first()->click();
+            });
+        }
+        return false;
+    }
+};
+
+// Runs the application's own event loop until the program ends. A watchdog ends it after a
+// minute, so a program that never ends fails the test rather than hanging it.
+bool runUntilTheProgramEnds()
+{
+    bool timedOut = false;
+    QTimer watchdog;
+    watchdog.setSingleShot(true);
+    QObject::connect(&watchdog, &QTimer::timeout, [&timedOut] {
+        timedOut = true;
+        QCoreApplication::exit(1);
+    });
+    watchdog.start(60000);
+    QApplication::exec();
+    return !timedOut;
+}
+
+TEST(FormsProgramEnd, TheProgramEndsOnceTheHandlerThatUnloadedTheLastWindowHasReturned)
+{
+    tk::QtDialogs dialogs;
+    tk::FixedScreen screen;
+    tk::Forms forms(tk::Services{&dialogs, &screen});
+    for (const QString &name : {QStringLiteral("LireRepertoire"), QStringLiteral("Album")}) {
+        forms.registerWindow(name, [name](tk::Forms &f) { return std::make_unique<tk::Window>(f, name); });
+    }
+    MessageBoxCloser closer;
+    QStringList steps;
+    forms.show(QStringLiteral("LireRepertoire"));
+
+    // A handler hands over to another window: the program goes on. A handler of that window
+    // unloads it, the last one, and then shows two message boxes, one after the other.
+    QTimer::singleShot(0, [&] {
+        forms.find(QStringLiteral("LireRepertoire"))->dispatch([&] {
+            forms.unload(QStringLiteral("LireRepertoire"));
+            forms.show(QStringLiteral("Album"));
+            steps << QStringLiteral("hand-over");
+            QTimer::singleShot(0, [&] {
+                forms.find(QStringLiteral("Album"))->dispatch([&] {
+                    forms.unload(QStringLiteral("Album"));
+                    forms.services().dialogs->messageBox(QStringLiteral("Premier message"), tk::MessageButtons::Ok,
+                                                         tk::MessageIcon::Information, QStringLiteral("Album"));
+                    forms.services().dialogs->showError(QStringLiteral("Second message"));
+                    steps << QStringLiteral("last handler returns");
+                });
+            });
+        });
+    });
+
+    ASSERT_TRUE(runUntilTheProgramEnds());
+    EXPECT_EQ(steps, QStringList({QStringLiteral("hand-over"), QStringLiteral("last handler returns")}));
+    EXPECT_EQ(closer.closed, QStringList({QStringLiteral("Premier message"), QStringLiteral("Second message")}))
+        << "each box stayed until it was answered";
+    EXPECT_EQ(forms.find(QStringLiteral("Album")), nullptr);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+}
+
+TEST(FormsProgramEnd, ClosingTheLastWindowFromItsFrameEndsTheProgram)
+{
+    tk::ScriptedDialogs dialogs;
+    tk::FixedScreen screen;
+    tk::Forms forms(tk::Services{&dialogs, &screen});
+    forms.registerWindow(QStringLiteral("Album"),
+                         [](tk::Forms &f) { return std::make_unique<tk::Window>(f, QStringLiteral("Album")); });
+    forms.show(QStringLiteral("Album"));
+    QTimer::singleShot(0, [&] { forms.find(QStringLiteral("Album"))->close(); });
+
+    ASSERT_TRUE(runUntilTheProgramEnds());
+    EXPECT_EQ(forms.find(QStringLiteral("Album")), nullptr);
+    EXPECT_TRUE(dialogs.messages.empty());
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
 }
 
 } // namespace

@@ -1,18 +1,56 @@
 #!/usr/bin/env bash
-# Builds the list-arithmetic fuzz target with clang (libFuzzer, AddressSanitizer and
-# UndefinedBehaviorSanitizer) and runs it. The corpus stays in fuzz/corpus, out of git.
-# Usage: fuzz/run.sh [seconds]   (default 180)
+# Builds a fuzz target with clang (libFuzzer, AddressSanitizer and UndefinedBehaviorSanitizer)
+# and runs it. Each target's corpus stays in fuzz/corpus-<target>, out of git (the list
+# arithmetic keeps fuzz/corpus).
+# Usage: fuzz/run.sh [idl|metafile] [seconds]   (default: idl, 180 seconds)
 set -euo pipefail
 top=$(cd "$(dirname "$0")/.." && pwd)
+target=idl
+if [[ $# -gt 0 && ! $1 =~ ^[0-9]+$ ]]; then
+    target=$1
+    shift
+fi
+seconds=${1:-180}
 out="$top/fuzz/build"
-mkdir -p "$out" "$top/fuzz/corpus"
-sources=("$top"/platform/shell/*.cpp "$top/platform/toolkit/naturalorder.cpp" "$top"/foldertree/module_*.cpp "$top/fuzz/idl_fuzz.cpp")
+mkdir -p "$out"
+case $target in
+idl)
+    corpus="$top/fuzz/corpus"
+    sources=("$top"/platform/shell/*.cpp "$top/platform/toolkit/naturalorder.cpp" "$top"/foldertree/module_*.cpp)
+    max_len=70000
+    options=()
+    ;;
+metafile)
+    corpus="$top/fuzz/corpus-metafile"
+    sources=("$top"/platform/toolkit/metafile*.cpp "$top/platform/toolkit/appearance.cpp")
+    max_len=20000
+    options=(-dict="$top/fuzz/metafile.dict")
+    ;;
+*)
+    echo "unknown target: $target" >&2
+    exit 2
+    ;;
+esac
+mkdir -p "$corpus"
 clang++ -std=c++20 -g -O1 -fPIC -fsanitize=fuzzer,address,undefined -fno-omit-frame-pointer \
     -I"$top" $(pkg-config --cflags Qt6Core Qt6Gui Qt6Widgets) \
-    "${sources[@]}" $(pkg-config --libs Qt6Core Qt6Gui Qt6Widgets) -o "$out/idl_fuzz"
+    "${sources[@]}" "$top/fuzz/${target}_fuzz.cpp" $(pkg-config --libs Qt6Core Qt6Gui Qt6Widgets) \
+    -o "$out/${target}_fuzz"
 # Folders named in fuzzed lists are looked up under a throw-away home.
 home=$(mktemp -d)
 trap 'rm -rf "$home"' EXIT
 mkdir -p "$home/Desktop/a/b" "$home/Documents"
-HOME="$home" XDG_CONFIG_HOME="$home/.config" ASAN_OPTIONS=detect_leaks=0 \
-    "$out/idl_fuzz" -max_total_time="${1:-180}" -max_len=70000 -print_final_stats=1 "$top/fuzz/corpus"
+if [[ $target == metafile && -z $(ls -A "$corpus") ]]; then
+    # A first seed: placeable header, header, a pen, a brush, a font, a polygon, a text.
+    printf '\xd7\xcd\xc6\x9a\0\0\0\0\0\0\x64\0\x64\0\x60\0\0\0\0\0\0\0'\
+'\1\0\x09\0\0\3\0\0\0\0\3\0\0\0\0\0\0\0'\
+'\x08\0\0\0\xfa\x02\0\0\1\0\0\0\xff\0\0\0'\
+'\x07\0\0\0\xfc\x02\2\0\0\xff\0\0\5\0'\
+'\x10\0\0\0\xfb\x02\xf0\xff\0\0\x2c\x01\0\0\x90\x01\1\0\0\0\0\0\0\0Arial\0\0\0'\
+'\x04\0\0\0\x2d\x01\0\0\x04\0\0\0\x2d\x01\1\0'\
+'\x0c\0\0\0\x24\x03\4\0\0\0\0\0\x50\0\x0a\0\x50\0\x50\0\x0a\0\x50\0'\
+'\x09\0\0\0\x32\x0a\x20\0\x10\0\3\0\0\0\xc9t\xe9\0'\
+'\3\0\0\0\0\0' > "$corpus/seed.wmf"
+fi
+HOME="$home" XDG_CONFIG_HOME="$home/.config" ASAN_OPTIONS=detect_leaks=0 QT_QPA_PLATFORM=offscreen \
+    "$out/${target}_fuzz" -max_total_time="$seconds" -max_len=$max_len -print_final_stats=1 "${options[@]}" "$corpus"

@@ -141,11 +141,12 @@ void QtPrinter::paintPage(const std::vector<std::variant<Text, Picture>> &page)
     };
 
     // Pictures are decoded in page order, a few at a time, and each is drawn and freed as soon
-    // as its turn comes: the page never holds more than those few decoded pictures.
+    // as its turn comes: the page never holds more than those few decoded pictures. A vector
+    // picture is not decoded: it is played straight onto the page at the printer's resolution.
     const double pictureDotsPerTwip = std::min(m_printer.resolution(), maxPictureResolution) / 1440.0;
     std::vector<const Picture *> pictures;
     for (const auto &output : page)
-        if (const auto *picture = std::get_if<Picture>(&output))
+        if (const auto *picture = std::get_if<Picture>(&output); picture && !picture->picture.isVector())
             pictures.push_back(picture);
     std::deque<QFuture<QImage>> decoding;
     std::size_t started = 0;
@@ -167,6 +168,8 @@ void QtPrinter::paintPage(const std::vector<std::variant<Text, Picture>> &page)
             // The position is the top of the text; Qt draws from the baseline.
             const double ascent = QFontMetricsF(text->font, &m_printer).ascent();
             painter.drawText(text->position * dotsPerTwip + QPointF(0, ascent), text->text);
+        } else if (const Picture &picture = std::get<Picture>(output); picture.picture.isVector()) {
+            picture.picture.paint(painter, dots(picture.rect));
         } else {
             const QImage image = takeResult(decoding.front());
             decoding.pop_front();

@@ -46,8 +46,10 @@ Picture decoded(const QString &path, const FileState &state, const QSize &cell)
     const Picture within = Picture::loadWithin(path, largest);
     if (within.isNull())
         return within;
-    thumbnails::storeLater(state, within.image(), cell);
-    return Picture::fromPixels(path, within.size(), stretched(within.image(), cell));
+    // A metafile keeps its records for printing; its thumbnail would not carry them.
+    if (!within.isVector())
+        thumbnails::storeLater(state, within.image(), cell);
+    return within.withPixels(stretched(within.image(), cell));
 }
 
 } // namespace

@@ -12,6 +12,7 @@ enum ErrorNumber : int {
     ErrOverflow = 6,
     ErrSubscriptOutOfRange = 9,
     ErrFileNotFound = 53,
+    ErrDeviceUnavailable = 68,
     ErrFileAccess = 75,
     ErrPathNotFound = 76,
     ErrReadOnlyProperty = 383,

@@ -2,6 +2,7 @@
 
 #include "platform/toolkit/container.h"
 
+#include <QAccessibleWidget>
 #include <QFileInfo>
 #include <QMouseEvent>
 #include <QPainter>
@@ -15,6 +16,11 @@ public:
     explicit Widget(ImageBox &owner) : m_owner(owner) {}
 
     bool border = false;
+
+    bool clickable() const { return bool(m_owner.m_click); }
+    void press() { m_owner.raise(m_owner.m_click); }
+
+    static QAccessibleInterface *accessible(const QString &, QObject *object);
 
 protected:
     void paintEvent(QPaintEvent *) override
@@ -44,10 +50,53 @@ private:
     ImageBox &m_owner;
 };
 
+// What assistive technologies see of an image box: its file name, and, when it handles
+// clicks, a button with the "press" action that clicks it.
+class AccessibleImageBox : public QAccessibleWidget {
+public:
+    explicit AccessibleImageBox(QWidget *widget) : QAccessibleWidget(widget, QAccessible::Graphic) {}
+
+    QAccessible::Role role() const override
+    {
+        return box()->clickable() ? QAccessible::Button : QAccessible::Graphic;
+    }
+
+    QStringList actionNames() const override
+    {
+        QStringList names = QAccessibleWidget::actionNames();
+        if (box()->clickable())
+            names.prepend(pressAction());
+        return names;
+    }
+
+    void doAction(const QString &actionName) override
+    {
+        if (actionName == pressAction() && box()->clickable())
+            box()->press();
+        else
+            QAccessibleWidget::doAction(actionName);
+    }
+
+private:
+    ImageBox::Widget *box() const { return static_cast<ImageBox::Widget *>(widget()); }
+};
+
+QAccessibleInterface *ImageBox::Widget::accessible(const QString &, QObject *object)
+{
+    if (auto *box = dynamic_cast<ImageBox::Widget *>(object))
+        return new AccessibleImageBox(box);
+    return nullptr;
+}
+
 ImageBox::ImageBox(Container &container, const QString &name, int index)
     : Control(container, name, index, new Widget(*this), Shape::Box, Text::None),
       m_box(static_cast<Widget *>(widget()))
 {
+    static const bool accessibleInstalled = [] {
+        QAccessible::installFactory(&Widget::accessible);
+        return true;
+    }();
+    Q_UNUSED(accessibleInstalled);
     addProperty(QStringLiteral("Stretch"), [this] { return m_stretch; },
                 [this](const QVariant &v) { setStretch(v.toBool()); });
     addProperty(QStringLiteral("Picture"), [this] { return QVariant::fromValue(m_picture); },

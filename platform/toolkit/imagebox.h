@@ -25,10 +25,13 @@ public:
 
     void setBorder(bool single);
 
+    // A box with a click handler is a button to assistive technologies, whose "press"
+    // action runs the handler as a click does.
     void onClick(std::function<void()> handler) { m_click = std::move(handler); }
 
-private:
     class Widget;
+
+private:
     void fitPicture();
 
     Widget *m_box;

@@ -1,10 +1,13 @@
 #include "platform/toolkit/picture.h"
 
 #include "platform/toolkit/bitmapfile.h"
+#include "platform/toolkit/filenames.h"
+#include "platform/toolkit/metafile.h"
 
 #include <QFile>
 #include <QImageIOHandler>
 #include <QImageReader>
+#include <QPainter>
 #include <QtConcurrent/QtConcurrentMap>
 
 #include <algorithm>
@@ -63,7 +66,7 @@ void raiseAllocationLimit()
 // replaced in between (O_NONBLOCK keeps that open from blocking on a FIFO).
 bool openRegularFile(const QString &path, QFile &file)
 {
-    const QByteArray name = QFile::encodeName(path);
+    const QByteArray name = toFileName(path);
     struct stat status {};
     if (name.isEmpty() || ::stat(name.constData(), &status) != 0 || !S_ISREG(status.st_mode))
         return false;
@@ -110,6 +113,7 @@ void jumpToLargestImage(QImageReader &reader, qint64 fileSize)
 struct Decoded {
     QSize ownSize;
     QImage image;
+    Metafile metafile;
 };
 
 // How a decode takes the size it is given.
@@ -157,6 +161,21 @@ Decoded decodeBitmapFile(QFile &file, const QSize &pixels, Fit fit = Fit::Fill)
     Decoded result;
     result.ownSize = image.size();
     result.image = scaledTo(std::move(image), decodeTarget(result.ownSize, pixels, fit));
+    return result;
+}
+
+// A metafile is read whole and parsed once; its pixels are its records played at the size
+// asked for (its own size without one).
+Decoded decodeMetafile(QFile &file, const QSize &pixels, Fit fit = Fit::Fill)
+{
+    if (file.size() > Metafile::maxBytes)
+        return {};
+    Decoded result;
+    result.metafile = Metafile::parse(file.readAll());
+    if (result.metafile.isNull())
+        return {};
+    result.ownSize = result.metafile.sizePixels();
+    result.image = result.metafile.render(decodeTarget(result.ownSize, pixels, fit));
     return result;
 }
 
@@ -222,6 +241,8 @@ Decoded decode(const QString &path, const QSize &pixels, Fit fit = Fit::Fill)
         return {};
     if (isBitmapFile(file.peek(32)))
         return decodeBitmapFile(file, pixels, fit);
+    if (Metafile::recognise(file.peek(Metafile::recognisedBytes)))
+        return decodeMetafile(file, pixels, fit);
     return decodeWithReader(file, pixels, fit);
 }
 
@@ -231,27 +252,44 @@ struct Picture::Data {
     QString path;
     QSize size;
     QImage image;
+    Metafile metafile;
 };
 
 Picture::Picture() = default;
 
 Picture Picture::load(const QString &path, const QSize &shownPixels)
 {
-    Decoded decoded = decode(path, shownPixels);
-    return fromPixels(path, decoded.ownSize, std::move(decoded.image));
+    return loaded(path, shownPixels, false);
 }
 
 Picture Picture::loadWithin(const QString &path, const QSize &box)
 {
-    Decoded decoded = decode(path, box, Fit::Within);
-    return fromPixels(path, decoded.ownSize, std::move(decoded.image));
+    return loaded(path, box, true);
+}
+
+Picture Picture::loaded(const QString &path, const QSize &pixels, bool keepProportions)
+{
+    Decoded decoded = decode(path, pixels, keepProportions ? Fit::Within : Fit::Fill);
+    Picture picture;
+    if (!decoded.image.isNull())
+        picture.d = std::make_shared<const Data>(
+            Data{path, decoded.ownSize, std::move(decoded.image), std::move(decoded.metafile)});
+    return picture;
+}
+
+Picture Picture::withPixels(QImage image) const
+{
+    Picture picture;
+    if (d && !image.isNull())
+        picture.d = std::make_shared<const Data>(Data{d->path, d->size, std::move(image), d->metafile});
+    return picture;
 }
 
 Picture Picture::fromPixels(const QString &path, const QSize &ownSize, QImage image)
 {
     Picture picture;
     if (!image.isNull())
-        picture.d = std::make_shared<const Data>(Data{path, ownSize, std::move(image)});
+        picture.d = std::make_shared<const Data>(Data{path, ownSize, std::move(image), Metafile()});
     return picture;
 }
 
@@ -301,12 +339,33 @@ QImage Picture::render(const QSize &pixels) const
 {
     if (!d)
         return QImage();
+    if (!d->metafile.isNull())
+        return d->metafile.render(decodeTarget(d->size, pixels));
     const QImage rendered = decode(d->path, pixels).image;
     if (!rendered.isNull())
         return rendered;
     if (!pixels.isValid() || pixels.isEmpty())
         return d->image;
     return scaledTo(d->image, withinDecodeLimit(pixels));
+}
+
+bool Picture::isVector() const
+{
+    return d && !d->metafile.isNull();
+}
+
+void Picture::paint(QPainter &painter, const QRectF &target) const
+{
+    if (!d)
+        return;
+    if (d->metafile.isNull()) {
+        painter.drawImage(target, d->image);
+        return;
+    }
+    painter.save();
+    painter.setRenderHints(QPainter::Antialiasing | QPainter::TextAntialiasing | QPainter::SmoothPixmapTransform);
+    d->metafile.play(painter, target);
+    painter.restore();
 }
 
 } // namespace tk

@@ -2,11 +2,14 @@
 
 #include <QImage>
 #include <QMetaType>
+#include <QRectF>
 #include <QSize>
 #include <QString>
 #include <QStringList>
 #include <memory>
 #include <vector>
+
+class QPainter;
 
 namespace tk {
 
@@ -14,13 +17,15 @@ namespace tk {
 // window draw. It is a cheap value (shared, immutable data).
 //
 // The format is decided from the file's content, never from its suffix (a bitmap named
-// ".dib" is a bitmap); photos are turned upright from their EXIF orientation; an icon or
-// cursor gives its largest image. A file that cannot be decoded at all gives the empty
-// picture; one cut after its header gives what could be decoded. Loading never throws.
+// ".dib" is a bitmap, a metafile named ".bmp" a metafile); photos are turned upright from
+// their EXIF orientation; an icon or cursor gives its largest image. A file that cannot be decoded at all gives the empty
+// picture; one cut after its header gives what could be decoded, except a bitmap, which is
+// shown only when the file holds all its pixels. Loading never throws.
 //
 // The pixels are decoded at the size they are shown (a 24-megapixel JPEG shown in a
 // 71-pixel cell is decoded at 1/8 scale by the JPEG decoder itself); render() decodes the
-// file again at any other size, for printing and zooming.
+// file again at any other size, for printing and zooming. A metafile is parsed once and its
+// records are played again at each size.
 class Picture {
 public:
     Picture();
@@ -42,6 +47,9 @@ public:
     // elsewhere (a thumbnail); the empty picture when `image` is null.
     static Picture fromPixels(const QString &path, const QSize &ownSize, QImage image);
 
+    // This picture (its file, own size and drawing records) with other pixels.
+    Picture withPixels(QImage image) const;
+
     // The own size of the picture in the file at `path`, upright, read from its header only;
     // invalid when the file holds no picture or its header does not say.
     static QSize ownSize(const QString &path);
@@ -59,7 +67,17 @@ public:
     // Falls back to scaling image() when the file can no longer be decoded.
     QImage render(const QSize &pixels) const;
 
+    // True for a picture made of drawing records (a Windows metafile): paint() draws it
+    // sharp at any size and on any device, as vectors.
+    bool isVector() const;
+
+    // Draws the picture stretched into `target` of the painter: a vector picture plays its
+    // records there, antialiased; another is drawn from the pixels held.
+    void paint(QPainter &painter, const QRectF &target) const;
+
 private:
+    static Picture loaded(const QString &path, const QSize &pixels, bool keepProportions);
+
     struct Data;
     std::shared_ptr<const Data> d;
 };

@@ -5,6 +5,7 @@
 #include "program/album/album.h"
 #include "program/album/creation.h"
 #include "program/shared/fichiers.h"
+#include "program/zoom/voirimage.h"
 
 #include <QApplication>
 #include <QDir>
@@ -33,6 +34,7 @@ void preparerApplication(QApplication &application)
 void enregistrerFenetres(tk::Forms &forms)
 {
     forms.registerWindow<Album>(QStringLiteral("Album"));
+    forms.registerWindow<VoirImage>(QStringLiteral("VoirImage"));
 }
 
 bool demarrer(tk::Forms &forms)

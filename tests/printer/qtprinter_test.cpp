@@ -2,7 +2,9 @@
 
 #include "platform/printer/recordingprinter.h"
 #include "platform/toolkit/error.h"
+#include "platform/toolkit/picture.h"
 #include "tests/support/qstringprint.h"
+#include "tests/support/testfiles.h"
 
 #include <QFile>
 #include <QFontMetricsF>
@@ -248,6 +250,38 @@ TEST_F(QtPrinterTest, EveryPictureOfThePageIsDrawnInItsOrder)
     for (const QString &line : lines.mid(2))
         widths << line.simplified().split(u' ').value(3);
     EXPECT_EQ(widths, expected);
+}
+
+// A metafile is played onto the page as vectors: the PDF holds its paths and its text, and
+// no picture at all.
+TEST_F(QtPrinterTest, MetafileIsPrintedAsVectors)
+{
+    if (poppler(QStringLiteral("pdfimages")).isEmpty() || poppler(QStringLiteral("pdftoppm")).isEmpty()
+        || poppler(QStringLiteral("pdftotext")).isEmpty())
+        GTEST_SKIP() << "poppler-utils is not installed";
+    const QString path = dir.filePath(QStringLiteral("dessin.wmf"));
+    ASSERT_TRUE(testsupport::writeMetafile(path, QSize(2880, 1440), 1440));
+    printer.paintPicture(tk::Picture::load(path, QSize(71, 71)), 1440, 1440, 2880, 1440);
+    printer.endDocument();
+
+    QProcess list;
+    list.start(poppler(QStringLiteral("pdfimages")), {QStringLiteral("-list"), pdf});
+    ASSERT_TRUE(list.waitForFinished());
+    const QStringList lines = QString::fromUtf8(list.readAllStandardOutput()).split(u'\n', Qt::SkipEmptyParts);
+    EXPECT_EQ(lines.size(), 2) << lines.join(u'\n').toStdString();
+
+    QProcess text;
+    text.start(poppler(QStringLiteral("pdftotext")), {pdf, QStringLiteral("-")});
+    ASSERT_TRUE(text.waitForFinished());
+    EXPECT_TRUE(text.readAllStandardOutput().contains("HHHHH"));
+
+    const QImage page = renderPdf(pdf, 144);
+    ASSERT_FALSE(page.isNull());
+    const int margin = qRound(printer.qprinter().pageLayout().paintRect(QPageLayout::Inch).left() * 144);
+    const auto at = [&](double x, double y) { return page.pixel(margin + qRound(x / 10), margin + qRound(y / 10)); };
+    EXPECT_TRUE(isRed(at(1440 + 300, 1440 + 300)));
+    EXPECT_TRUE(isWhite(at(1440 + 2200, 1440 + 300)));
+    EXPECT_TRUE(isWhite(at(1440 + 300, 1440 - 100)));
 }
 
 } // namespace

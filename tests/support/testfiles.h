@@ -61,4 +61,10 @@ QByteArray withExifOrientation(const QByteArray &jpeg, int orientation);
 // filled with `color`. Returns whether it was written.
 bool writeIcon(const QString &path, const QList<QSize> &sizes, const QColor &color = Qt::blue);
 
+// Writes a Windows metafile of `size`: with `unitsPerInch`, a placeable header whose bounding
+// box is `size` in those units; with 0, a plain header and a window of `size` (screen
+// pixels). Its left half is a rectangle filled with `color`, outlined in black; a line of
+// text runs below. No bitmap. Returns whether it was written.
+bool writeMetafile(const QString &path, const QSize &size, int unitsPerInch, const QColor &color = Qt::red);
+
 } // namespace testsupport

@@ -3,6 +3,7 @@
 
 #include <QFile>
 #include <QDir>
+#include <QPainter>
 #include <gtest/gtest.h>
 
 #include <ostream>
@@ -402,6 +403,98 @@ TEST(Picture, LoadAllKeepsTheOrderOfThePaths)
         EXPECT_EQ(pictures[i].image().size(), cell);
     }
     EXPECT_TRUE(Picture::loadAll({}).empty());
+}
+
+bool isRedPixel(QRgb pixel)
+{
+    return qRed(pixel) > 200 && qGreen(pixel) < 60 && qBlue(pixel) < 60;
+}
+
+// A metafile's own size: its placeable bounding box at its units per inch, or its window in
+// screen pixels; its pixels are its records played at that size.
+TEST(Picture, MetafileOwnSize)
+{
+    struct Row {
+        const char *name;
+        QSize size;
+        int unitsPerInch;
+        QSize pixels;
+    };
+    const Row rows[] = {
+        {"placeable, in twips", QSize(2880, 1440), 1440, QSize(192, 96)},
+        {"placeable, in hundredths of an inch", QSize(300, 150), 100, QSize(288, 144)},
+        {"plain, its window in pixels", QSize(300, 200), 0, QSize(300, 200)},
+    };
+    TempFolder folder;
+    for (const Row &row : rows) {
+        SCOPED_TRACE(row.name);
+        const QString path = folder.filePath("dessin.wmf");
+        ASSERT_TRUE(testsupport::writeMetafile(path, row.size, row.unitsPerInch));
+        const Picture picture = Picture::load(path);
+        ASSERT_FALSE(picture.isNull());
+        EXPECT_TRUE(picture.isVector());
+        EXPECT_EQ(picture.size(), row.pixels);
+        EXPECT_EQ(picture.image().size(), row.pixels);
+        EXPECT_TRUE(isRedPixel(picture.image().pixel(row.pixels.width() / 4, row.pixels.height() / 4)));
+        EXPECT_TRUE(near(picture.image().pixel(row.pixels.width() * 3 / 4, row.pixels.height() / 4), Qt::white));
+    }
+}
+
+TEST(Picture, MetafileIsRecognisedWhateverItsName)
+{
+    TempFolder folder;
+    const QString path = folder.filePath("image.bmp");
+    ASSERT_TRUE(testsupport::writeMetafile(path, QSize(2880, 1440), 1440));
+    const Picture picture = Picture::load(path, cell);
+    ASSERT_FALSE(picture.isNull());
+    EXPECT_EQ(picture.size(), QSize(192, 96));
+    EXPECT_EQ(picture.image().size(), cell);
+    EXPECT_TRUE(isRedPixel(picture.image().pixel(10, 20)));
+    EXPECT_FALSE(Picture(picture).isNull());
+
+    // A bitmap is not a vector picture.
+    ASSERT_TRUE(testsupport::writeImage(folder.filePath("vraie.bmp"), "BMP", 16, 16));
+    EXPECT_FALSE(Picture::load(folder.filePath("vraie.bmp")).isVector());
+}
+
+// Shown in a cell, then zoomed: the records are played again at the larger size, so the
+// edge of the rectangle stays sharp instead of spreading like a small raster scaled up.
+TEST(Picture, MetafileRendersSharpAtAnySize)
+{
+    TempFolder folder;
+    const QString path = folder.filePath("dessin.wmf");
+    ASSERT_TRUE(testsupport::writeMetafile(path, QSize(2880, 1440), 1440));
+    const Picture picture = Picture::load(path, cell);
+    const QImage zoomed = picture.render(QSize(700, 350));
+    ASSERT_EQ(zoomed.size(), QSize(700, 350));
+    int blended = 0;
+    for (int x = 300; x < 400; ++x) {
+        const QRgb pixel = zoomed.pixel(x, 100);
+        blended += !isRedPixel(pixel) && !near(pixel, Qt::white) && qGray(pixel) > 60;
+    }
+    EXPECT_LE(blended, 4);
+
+    QImage painted(100, 50, QImage::Format_RGB32);
+    painted.fill(Qt::white);
+    QPainter painter(&painted);
+    picture.paint(painter, QRectF(0, 0, 100, 50));
+    painter.end();
+    EXPECT_TRUE(isRedPixel(painted.pixel(20, 15)));
+    EXPECT_TRUE(near(painted.pixel(80, 15), Qt::white));
+}
+
+TEST(Picture, DamagedMetafileIsTheEmptyPicture)
+{
+    TempFolder folder;
+    const QString path = folder.filePath("dessin.wmf");
+    ASSERT_TRUE(testsupport::writeMetafile(path, QSize(2880, 1440), 1440));
+    QByteArray bytes = testsupport::readBytes(path);
+    ASSERT_TRUE(testsupport::writeBytes(path, bytes.left(22 + 18 + 3)));
+    EXPECT_TRUE(Picture::load(path).isNull());
+    bytes[14] = 0; // units per inch
+    bytes[15] = 0;
+    ASSERT_TRUE(testsupport::writeBytes(path, bytes));
+    EXPECT_TRUE(Picture::load(path).isNull());
 }
 
 } // namespace

@@ -9,7 +9,6 @@
 #include <algorithm>
 #include <condition_variable>
 #include <mutex>
-#include <numeric>
 #include <set>
 #include <tuple>
 
@@ -113,22 +112,23 @@ std::vector<Picture> CellPictures::load(const QStringList &paths, const QSize &c
     }
     m_pool.clear();
 
-    // Pictures being prepared come last: by then their decoding has had the most time.
-    std::vector<qsizetype> order(std::size_t(paths.size()));
-    std::iota(order.begin(), order.end(), 0);
-    std::stable_partition(order.begin(), order.end(), [&](qsizetype i) { return !beingPrepared[std::size_t(i)]; });
+    std::vector<qsizetype> now;
+    std::vector<qsizetype> later;
+    for (qsizetype i = 0; i < paths.size(); ++i)
+        (beingPrepared[std::size_t(i)] ? later : now).push_back(i);
 
     std::vector<Picture> pictures(std::size_t(paths.size()));
-    const std::shared_ptr<State> state = m_state;
     // Each worker writes only its own element, so the result needs no lock.
-    QtConcurrent::blockingMap(order, [&](qsizetype i) {
-        const QString &path = paths.at(i);
-        if (beingPrepared[std::size_t(i)]) {
-            std::unique_lock lock(state->mutex);
-            state->done.wait(lock, [&] { return state->decoding.count(State::Key(path, cell)) == 0; });
+    QtConcurrent::blockingMap(now, [&](qsizetype i) { pictures[std::size_t(i)] = loadCellPicture(paths.at(i), cell); });
+    // The pictures being prepared are waited for here, never on a thread of the shared pool:
+    // Qt scales large images on that pool, and a preparation could wait for it in turn.
+    for (const qsizetype i : later) {
+        {
+            std::unique_lock lock(m_state->mutex);
+            m_state->done.wait(lock, [&] { return m_state->decoding.count(State::Key(paths.at(i), cell)) == 0; });
         }
-        pictures[std::size_t(i)] = loadCellPicture(path, cell);
-    });
+        pictures[std::size_t(i)] = loadCellPicture(paths.at(i), cell);
+    }
     return pictures;
 }
 

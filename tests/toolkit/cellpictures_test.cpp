@@ -209,3 +209,17 @@ TEST_F(CellPicturesTest, DestroyedWhilePreparingLeavesNoThreadRunning)
     QTRY_VERIFY_WITH_TIMEOUT(noThreadBut(before), 10000);
     EXPECT_LT(PictureCache::shared().count(), 36);
 }
+
+TEST_F(CellPicturesTest, AMoveWaitingForLargePicturesBeingPreparedEnds)
+{
+    // Photos large enough for Qt to scale them on its shared thread pool: a move must not hold
+    // that pool's threads while it waits for the preparation.
+    withoutThumbnails();
+    const QStringList paths = writePhotos(4, 4000, 3000);
+    CellPictures pages;
+    pages.prepare(paths, cell);
+    const std::vector<Picture> shown = pages.load(paths, cell);
+    ASSERT_EQ(shown.size(), paths.size());
+    for (const Picture &picture : shown)
+        EXPECT_TRUE(near(leftColor(picture), Qt::red));
+}

@@ -7,6 +7,7 @@
 #include <QImageWriter>
 
 #include <cmath>
+#include <unistd.h>
 
 namespace benchfiles {
 
@@ -63,6 +64,20 @@ const QStringList &photos()
     return made;
     }();
     return made;
+}
+
+QString pagedFolder()
+{
+    const QDir folder(benchFolder() + QStringLiteral("/pages"));
+    folder.mkpath(QStringLiteral("."));
+    const QStringList &originals = photos();
+    for (int i = 0; i < PagedPages * PageSize; ++i) {
+        const QString name = folder.filePath(QStringLiteral("photo%1.jpg").arg(i + 1, 3, 10, QLatin1Char('0')));
+        if (!QFileInfo::exists(name)
+            && ::link(QFile::encodeName(originals.at(i % PageSize)).constData(), QFile::encodeName(name).constData()) != 0)
+            qFatal("cannot link %s", qPrintable(name));
+    }
+    return folder.path();
 }
 
 QString largeFolder()

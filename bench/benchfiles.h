@@ -22,6 +22,11 @@ QImage photoLike(int seed);
 QString photoFolder();
 const QStringList &photos();
 
+// A folder of 20 pages of photos (720 names: photo001.jpg ...), each a hard link to one of
+// the 36 photos, for paging through an album.
+constexpr int PagedPages = 20;
+QString pagedFolder();
+
 // A folder of 100 000 empty files: mostly IMG_n.jpg, and notesn.txt for one in ten.
 QString largeFolder();
 

@@ -1,10 +1,14 @@
-// One page of the album window showing 36 photos of 6000 × 4000, next to decoding the same
-// files in full on two threads and at 1/8 scale on one and two threads; and the album's file
-// list filled from a folder of 100 000 files, next to listing that folder alone and through QDir.
+// One page of the album window showing 36 photos of 6000 × 4000 (the first display, the page
+// shown again, a page prepared in advance, a page whose thumbnails exist, and the memory used
+// paging through 20 pages), next to decoding the same files in full on two threads and at 1/8
+// scale on one and two threads, through QImageReader and through libjpeg itself; and the
+// album's file list filled from a folder of 100 000 files, next to listing that folder alone
+// and through QDir.
 //
 // The photos and the large folder are made on the first run in the temporary folder
-// (album-picture-bench) and reused by later runs. Times are wall-clock; the CPU column is the
-// processor time of the whole process (every thread), which a busy machine does not inflate.
+// (album-picture-bench) and reused by later runs; thumbnails go to a cache folder of the run's
+// own, never to the home folder. Times are wall-clock; the CPU column is the processor time of
+// the whole process (every thread), which a busy machine does not inflate.
 #include "bench/benchfiles.h"
 #include "platform/toolkit/filelistbox.h"
 #include "platform/toolkit/filelisting.h"
@@ -12,6 +16,8 @@
 #include "platform/toolkit/imagebox.h"
 #include "platform/toolkit/label.h"
 #include "platform/toolkit/picture.h"
+#include "platform/toolkit/picturecache.h"
+#include "platform/toolkit/thumbnails.h"
 #include "platform/toolkit/qtservices.h"
 #include "platform/toolkit/scriptedservices.h"
 #include "program/album/album.h"
@@ -29,8 +35,13 @@
 #include <QImageReader>
 #include <QTemporaryDir>
 #include <QThreadPool>
+#include <QThread>
 #include <QtConcurrent/QtConcurrentMap>
 #include <benchmark/benchmark.h>
+
+#include <csetjmp>
+#include <cstdio>
+#include <jpeglib.h>
 
 namespace {
 
@@ -38,13 +49,14 @@ namespace {
 // page counters at "0" in a state folder of its own, File1 given the folder and the pattern.
 class AlbumOuvert {
 public:
-    AlbumOuvert()
+    explicit AlbumOuvert(const QString &dossier = benchfiles::photoFolder(), int images = benchfiles::PageSize)
+        : m_dossier(dossier)
     {
         qputenv("XDG_STATE_HOME", m_etat.path().toUtf8());
         Donnees::reinitialiser();
-        Donnees::NomRepertoire = benchfiles::photoFolder();
-        Donnees::NombreImages = benchfiles::PageSize;
-        Donnees::NombrePages = Pages::nombrePages(benchfiles::PageSize);
+        Donnees::NomRepertoire = dossier;
+        Donnees::NombreImages = images;
+        Donnees::NombrePages = Pages::nombrePages(images);
         Fichiers::reinitialiserCompteurs();
         m_forms.registerWindow<Album>(QStringLiteral("Album"));
     }
@@ -57,7 +69,7 @@ public:
     Album &charger()
     {
         Album &album = m_forms.load<Album>(QStringLiteral("Album"));
-        album.File1->setPath(benchfiles::photoFolder());
+        album.File1->setPath(m_dossier);
         album.File1->setPattern(MotifTousLesFichiersImages);
         album.num_p->setCaption(QString::number(Donnees::NombrePages));
         return album;
@@ -66,6 +78,7 @@ public:
     void decharger() { m_forms.unload(QStringLiteral("Album")); }
 
 private:
+    QString m_dossier;
     QTemporaryDir m_etat;
     tk::ScriptedDialogs m_dialogues;
     tk::QtScreenMetrics m_ecran;
@@ -84,8 +97,31 @@ void checkPage(benchmark::State &state, const Album &album)
     }
 }
 
-// One page display on an open album window: the page read from its counter file, the cells
-// emptied and filled again, and the window repainted.
+// The thumbnails of the run, in a folder of its own (set in main).
+QTemporaryDir &cacheDesVignettes()
+{
+    static QTemporaryDir dossier;
+    return dossier;
+}
+
+// Forgets every picture decoded: nothing in memory, no thumbnail on disk.
+void toutOublier()
+{
+    tk::thumbnails::waitForStores();
+    QDir(QString::fromLocal8Bit(tk::thumbnails::folder())).removeRecursively();
+    tk::PictureCache::shared().clear();
+}
+
+// Waits until the pictures prepared in the background fill `count` entries of the cache.
+void attendreLeCache(int count)
+{
+    while (tk::PictureCache::shared().count() < count)
+        QThread::msleep(2);
+}
+
+// The first display of a page on an open album window, cold (nothing decoded before, no
+// thumbnail): the page read from its counter file, the cells emptied and filled again, and
+// the window repainted. The album has one page, so nothing is prepared in the background.
 void PageAffiche(benchmark::State &state)
 {
     AlbumOuvert ouvert;
@@ -93,6 +129,9 @@ void PageAffiche(benchmark::State &state)
     album.Travail();
     QCoreApplication::processEvents();
     for (auto _ : state) {
+        state.PauseTiming();
+        toutOublier();
+        state.ResumeTiming();
         album.Affiche();
         QCoreApplication::processEvents();
     }
@@ -102,12 +141,124 @@ void PageAffiche(benchmark::State &state)
     state.SetItemsProcessed(state.iterations() * benchfiles::PageSize);
 }
 
-// Album creation's share of the album window: loading the window, giving File1 its folder and
-// pattern, Travail, the first paint, and unloading.
+// The page shown again in the same run: two page moves of an album of 20 pages, "==>" then
+// "<==" between pages 1 and 2 once both (and page 3, prepared after "==>") are in memory.
+void PageAfficheAgain(benchmark::State &state)
+{
+    toutOublier();
+    AlbumOuvert ouvert(benchfiles::pagedFolder(), benchfiles::PagedPages * benchfiles::PageSize);
+    Album &album = ouvert.charger();
+    album.Travail();
+    attendreLeCache(2 * benchfiles::PageSize);
+    album.Suivant_Click();
+    attendreLeCache(3 * benchfiles::PageSize);
+    album.Precedent_Click();
+    for (auto _ : state) {
+        album.Suivant_Click();
+        QCoreApplication::processEvents();
+        album.Precedent_Click();
+        QCoreApplication::processEvents();
+    }
+    checkPage(state, album);
+    state.SetItemsProcessed(state.iterations() * 2);
+}
+
+// "==>" to a page prepared in the background while the page before was looked at.
+void PageSuivantePreparee(benchmark::State &state)
+{
+    toutOublier();
+    AlbumOuvert ouvert(benchfiles::pagedFolder(), benchfiles::PagedPages * benchfiles::PageSize);
+    Album &album = ouvert.charger();
+    album.Travail();
+    QCoreApplication::processEvents();
+    int page = 1;
+    for (auto _ : state) {
+        state.PauseTiming();
+        // The person looks at the page long enough for the next one to be ready.
+        attendreLeCache((page + 1) * benchfiles::PageSize);
+        state.ResumeTiming();
+        album.Suivant_Click();
+        QCoreApplication::processEvents();
+        ++page;
+    }
+    checkPage(state, album);
+}
+
+// The first display in a new process of a page whose thumbnails exist: nothing in memory,
+// the thumbnails on disk.
+void PageAfficheVignettes(benchmark::State &state)
+{
+    toutOublier();
+    AlbumOuvert ouvert;
+    Album &album = ouvert.charger();
+    album.Travail();
+    tk::thumbnails::waitForStores();
+    for (auto _ : state) {
+        state.PauseTiming();
+        tk::PictureCache::shared().clear();
+        state.ResumeTiming();
+        album.Affiche();
+        QCoreApplication::processEvents();
+    }
+    checkPage(state, album);
+}
+
+// The process's peak memory (VmHWM) in MB since its last reset, and the reset.
+double picMemoire()
+{
+    QFile status(QStringLiteral("/proc/self/status"));
+    if (!status.open(QIODevice::ReadOnly))
+        return 0;
+    for (const QByteArray &line : status.readAll().split('\n')) {
+        if (line.startsWith("VmHWM:"))
+            return line.mid(6).trimmed().split(' ').first().toDouble() / 1024.0;
+    }
+    return 0;
+}
+
+void remettrePicMemoire()
+{
+    QFile clear(QStringLiteral("/proc/self/clear_refs"));
+    if (clear.open(QIODevice::WriteOnly))
+        clear.write("5");
+}
+
+// Paging through the 20 pages of an album, cold, one "==>" after the other as soon as each
+// page is shown, with the default memory budget: the time, and the process's peak memory.
+void Pages20(benchmark::State &state)
+{
+    double pic = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        toutOublier();
+        remettrePicMemoire();
+        state.ResumeTiming();
+        AlbumOuvert ouvert(benchfiles::pagedFolder(), benchfiles::PagedPages * benchfiles::PageSize);
+        Album &album = ouvert.charger();
+        album.Travail();
+        QCoreApplication::processEvents();
+        for (int page = 1; page < benchfiles::PagedPages; ++page) {
+            album.Suivant_Click();
+            QCoreApplication::processEvents();
+        }
+        checkPage(state, album);
+        ouvert.decharger();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        pic = std::max(pic, picMemoire());
+    }
+    state.counters["peak_MB"] = pic;
+    state.counters["budget_MB"] = double(tk::PictureCache::shared().budget()) / (1024 * 1024);
+}
+
+// Album creation's share of the album window, cold: loading the window, giving File1 its
+// folder and pattern, Travail, the first paint, and unloading.
 void PageTravail(benchmark::State &state)
 {
     AlbumOuvert ouvert;
     for (auto _ : state) {
+        state.PauseTiming();
+        toutOublier();
+        state.ResumeTiming();
         Album &album = ouvert.charger();
         album.Travail();
         QCoreApplication::processEvents();
@@ -163,6 +314,61 @@ void FullDecodeTwoThreads(benchmark::State &state)
 void ScaledDecodeTwoThreads(benchmark::State &state)
 {
     decodeTwoThreads(state, benchfiles::PhotoSize / 8);
+}
+
+// libjpeg's own decode at 1/8 scale, to RGB, with no reader around it: the limit a page of
+// photos can come near.
+bool libjpegScaledDecode(const QString &path)
+{
+    struct Erreur {
+        jpeg_error_mgr mgr;
+        std::jmp_buf saut;
+    };
+    std::FILE *file = std::fopen(QFile::encodeName(path).constData(), "rb");
+    if (!file)
+        return false;
+    jpeg_decompress_struct info {};
+    Erreur erreur {};
+    info.err = jpeg_std_error(&erreur.mgr);
+    erreur.mgr.error_exit = [](j_common_ptr common) {
+        std::longjmp(reinterpret_cast<Erreur *>(common->err)->saut, 1);
+    };
+    JSAMPLE *ligne = nullptr;
+    bool reussi = false;
+    if (setjmp(erreur.saut) == 0) {
+        jpeg_create_decompress(&info);
+        jpeg_stdio_src(&info, file);
+        jpeg_read_header(&info, TRUE);
+        info.scale_num = 1;
+        info.scale_denom = 8;
+        info.out_color_space = JCS_RGB;
+        jpeg_start_decompress(&info);
+        ligne = static_cast<JSAMPLE *>(std::malloc(std::size_t(info.output_width) * info.output_components));
+        while (info.output_scanline < info.output_height)
+            jpeg_read_scanlines(&info, &ligne, 1);
+        jpeg_finish_decompress(&info);
+        reussi = true;
+    }
+    std::free(ligne);
+    jpeg_destroy_decompress(&info);
+    std::fclose(file);
+    return reussi;
+}
+
+void LibjpegScaledDecodeTwoThreads(benchmark::State &state)
+{
+    QThreadPool pool;
+    pool.setMaxThreadCount(2);
+    for (auto _ : state) {
+        QAtomicInt failed = 0;
+        QtConcurrent::blockingMap(&pool, benchfiles::photos(), [&](const QString &path) {
+            if (!libjpegScaledDecode(path))
+                failed.storeRelaxed(1);
+        });
+        if (failed.loadRelaxed())
+            state.SkipWithError("a photo was not decoded");
+    }
+    state.SetItemsProcessed(state.iterations() * benchfiles::PageSize);
 }
 
 // The reference on one core: the 36 photos at 1/8 scale, one after the other.
@@ -237,10 +443,15 @@ void EntryList(benchmark::State &state)
 }
 
 BENCHMARK(PageAffiche)->Unit(benchmark::kMillisecond)->UseRealTime()->MeasureProcessCPUTime();
+BENCHMARK(PageAfficheAgain)->Unit(benchmark::kMillisecond)->UseRealTime()->MeasureProcessCPUTime();
+BENCHMARK(PageSuivantePreparee)->Unit(benchmark::kMillisecond)->UseRealTime()->MeasureProcessCPUTime()->Iterations(benchfiles::PagedPages - 1);
+BENCHMARK(PageAfficheVignettes)->Unit(benchmark::kMillisecond)->UseRealTime()->MeasureProcessCPUTime();
+BENCHMARK(Pages20)->Unit(benchmark::kMillisecond)->UseRealTime()->MeasureProcessCPUTime()->Iterations(1);
 BENCHMARK(PageTravail)->Unit(benchmark::kMillisecond)->UseRealTime()->MeasureProcessCPUTime();
 BENCHMARK(PictureLoadAll)->Unit(benchmark::kMillisecond)->UseRealTime()->MeasureProcessCPUTime();
 BENCHMARK(FullDecodeTwoThreads)->Unit(benchmark::kMillisecond)->UseRealTime()->MeasureProcessCPUTime();
 BENCHMARK(ScaledDecodeTwoThreads)->Unit(benchmark::kMillisecond)->UseRealTime()->MeasureProcessCPUTime();
+BENCHMARK(LibjpegScaledDecodeTwoThreads)->Unit(benchmark::kMillisecond)->UseRealTime()->MeasureProcessCPUTime();
 BENCHMARK(ScaledDecodeOneThread)->Unit(benchmark::kMillisecond)->UseRealTime()->MeasureProcessCPUTime();
 BENCHMARK(FileListPathAndPattern)->Unit(benchmark::kMillisecond)->UseRealTime()->MeasureProcessCPUTime();
 BENCHMARK(FileListRefresh)->Unit(benchmark::kMillisecond)->UseRealTime()->MeasureProcessCPUTime();
@@ -255,10 +466,14 @@ int main(int argc, char **argv)
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
+    if (!cacheDesVignettes().isValid())
+        return 1;
+    qputenv("XDG_CACHE_HOME", cacheDesVignettes().path().toUtf8());
     benchmark::Initialize(&argc, argv);
     if (benchmark::ReportUnrecognizedArguments(argc, argv))
         return 1;
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
+    tk::thumbnails::waitForStores();
     return 0;
 }

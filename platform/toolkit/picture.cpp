@@ -116,11 +116,23 @@ struct Decoded {
     Metafile metafile;
 };
 
-// What the pixels are decoded at: `pixels` when given, the picture's own size otherwise, shrunk
-// to the decode limit. Invalid when neither is known.
-QSize decodeTarget(const QSize &ownSize, const QSize &pixels)
+// How a decode takes the size it is given.
+enum class Fit {
+    Fill,   // exactly that size, proportions not kept
+    Within, // inside that size, proportions kept, never enlarged
+};
+
+// What the pixels are decoded at: `pixels` taken as `fit` says when given, the picture's own
+// size otherwise, shrunk to the decode limit. Invalid when neither is known.
+QSize decodeTarget(const QSize &ownSize, const QSize &pixels, Fit fit = Fit::Fill)
 {
-    const QSize wanted = (pixels.isValid() && !pixels.isEmpty()) ? pixels : ownSize;
+    const bool asked = pixels.isValid() && !pixels.isEmpty();
+    QSize wanted = asked ? pixels : ownSize;
+    if (asked && fit == Fit::Within && ownSize.isValid()
+        && (ownSize.width() > pixels.width() || ownSize.height() > pixels.height()))
+        wanted = ownSize.scaled(pixels, Qt::KeepAspectRatio).expandedTo(QSize(1, 1));
+    else if (asked && fit == Fit::Within)
+        wanted = ownSize;
     return wanted.isValid() ? withinDecodeLimit(wanted) : QSize();
 }
 
@@ -137,7 +149,7 @@ QImage scaledTo(QImage image, const QSize &target)
 
 // Bitmaps go to our own decoder, which refuses any bitmap whose pixels the file does not
 // hold. A bitmap cannot be scaled while decoding; past the decode limit it is refused.
-Decoded decodeBitmapFile(QFile &file, const QSize &pixels)
+Decoded decodeBitmapFile(QFile &file, const QSize &pixels, Fit fit = Fit::Fill)
 {
     // Room for the largest bitmap within the limit: 32 bits per pixel plus its headers.
     constexpr qint64 maxBitmapFileSize = maxDecodedPixels * 4 + 1024 * 1024;
@@ -148,13 +160,13 @@ Decoded decodeBitmapFile(QFile &file, const QSize &pixels)
         return {};
     Decoded result;
     result.ownSize = image.size();
-    result.image = scaledTo(std::move(image), decodeTarget(result.ownSize, pixels));
+    result.image = scaledTo(std::move(image), decodeTarget(result.ownSize, pixels, fit));
     return result;
 }
 
 // A metafile is read whole and parsed once; its pixels are its records played at the size
 // asked for (its own size without one).
-Decoded decodeMetafile(QFile &file, const QSize &pixels)
+Decoded decodeMetafile(QFile &file, const QSize &pixels, Fit fit = Fit::Fill)
 {
     if (file.size() > Metafile::maxBytes)
         return {};
@@ -163,56 +175,75 @@ Decoded decodeMetafile(QFile &file, const QSize &pixels)
     if (result.metafile.isNull())
         return {};
     result.ownSize = result.metafile.sizePixels();
-    result.image = result.metafile.render(decodeTarget(result.ownSize, pixels));
+    result.image = result.metafile.render(decodeTarget(result.ownSize, pixels, fit));
     return result;
 }
 
-// Every other format through Qt's readers.
-Decoded decodeWithReader(QFile &file, const QSize &pixels)
+// Sets `reader` on `file` and reads the header of the picture to decode (an icon's largest
+// image). Fails when the file holds no picture Qt can read, or one past the decode limits.
+bool readHeader(QFile &file, QImageReader &reader)
 {
     raiseAllocationLimit();
-    QImageReader reader(&file);
+    reader.setDevice(&file);
     reader.setDecideFormatFromContent(true);
     reader.setAutoTransform(true);
     if (!reader.canRead())
-        return {};
+        return false;
     jumpToLargestImage(reader, file.size());
+    const QSize stored = reader.size();
+    const qint64 limit = reader.supportsOption(QImageIOHandler::ScaledSize) ? maxScalablePixels : maxDecodedPixels;
+    return !stored.isValid() || (!stored.isEmpty() && pixelCount(stored) <= limit);
+}
+
+// The size of the picture the reader is on, upright; invalid when its header does not say.
+QSize uprightSize(QImageReader &reader)
+{
+    const bool turned = reader.transformation() & QImageIOHandler::TransformationRotate90;
+    const QSize stored = reader.size();
+    return turned ? stored.transposed() : stored;
+}
+
+// Every other format through Qt's readers.
+Decoded decodeWithReader(QFile &file, const QSize &pixels, Fit fit = Fit::Fill)
+{
+    QImageReader reader;
+    if (!readHeader(file, reader))
+        return {};
 
     // The stored size and a scaled size are before the orientation is applied.
     const bool turned = reader.transformation() & QImageIOHandler::TransformationRotate90;
     const QSize stored = reader.size();
     const bool scalable = reader.supportsOption(QImageIOHandler::ScaledSize);
-    const qint64 limit = scalable ? maxScalablePixels : maxDecodedPixels;
-    if (stored.isValid() && (stored.isEmpty() || pixelCount(stored) > limit))
-        return {};
 
     Decoded result;
-    result.ownSize = turned ? stored.transposed() : stored;
-    const QSize target = decodeTarget(result.ownSize, pixels);
+    result.ownSize = uprightSize(reader);
+    QSize target = decodeTarget(result.ownSize, pixels, fit);
     if (scalable && target.isValid())
         reader.setScaledSize(turned ? target.transposed() : target);
 
     result.image = reader.read();
     if (result.image.isNull())
         return {};
-    if (!stored.isValid())
+    if (!stored.isValid()) {
         result.ownSize = result.image.size();
+        target = decodeTarget(result.ownSize, pixels, fit);
+    }
     result.image = scaledTo(std::move(result.image), target);
     return result;
 }
 
 // Decodes the picture in `path` at `pixels` (upright, proportions not kept); with an invalid
 // `pixels`, at its own size. Gives a null image when the file holds no decodable picture.
-Decoded decode(const QString &path, const QSize &pixels)
+Decoded decode(const QString &path, const QSize &pixels, Fit fit = Fit::Fill)
 {
     QFile file;
     if (!openRegularFile(path, file))
         return {};
     if (isBitmapFile(file.peek(32)))
-        return decodeBitmapFile(file, pixels);
+        return decodeBitmapFile(file, pixels, fit);
     if (Metafile::recognise(file.peek(Metafile::recognisedBytes)))
-        return decodeMetafile(file, pixels);
-    return decodeWithReader(file, pixels);
+        return decodeMetafile(file, pixels, fit);
+    return decodeWithReader(file, pixels, fit);
 }
 
 } // namespace
@@ -228,12 +259,50 @@ Picture::Picture() = default;
 
 Picture Picture::load(const QString &path, const QSize &shownPixels)
 {
-    Decoded decoded = decode(path, shownPixels);
+    return loaded(path, shownPixels, false);
+}
+
+Picture Picture::loadWithin(const QString &path, const QSize &box)
+{
+    return loaded(path, box, true);
+}
+
+Picture Picture::loaded(const QString &path, const QSize &pixels, bool keepProportions)
+{
+    Decoded decoded = decode(path, pixels, keepProportions ? Fit::Within : Fit::Fill);
     Picture picture;
     if (!decoded.image.isNull())
         picture.d = std::make_shared<const Data>(
             Data{path, decoded.ownSize, std::move(decoded.image), std::move(decoded.metafile)});
     return picture;
+}
+
+Picture Picture::withPixels(QImage image) const
+{
+    Picture picture;
+    if (d && !image.isNull())
+        picture.d = std::make_shared<const Data>(Data{d->path, d->size, std::move(image), d->metafile});
+    return picture;
+}
+
+Picture Picture::fromPixels(const QString &path, const QSize &ownSize, QImage image)
+{
+    Picture picture;
+    if (!image.isNull())
+        picture.d = std::make_shared<const Data>(Data{path, ownSize, std::move(image), Metafile()});
+    return picture;
+}
+
+QSize Picture::ownSize(const QString &path)
+{
+    QFile file;
+    if (!openRegularFile(path, file))
+        return QSize();
+    // A bitmap tells its size only once it is checked whole.
+    if (isBitmapFile(file.peek(32)))
+        return decodeBitmapFile(file, QSize()).ownSize;
+    QImageReader reader;
+    return readHeader(file, reader) ? uprightSize(reader) : QSize();
 }
 
 std::vector<Picture> Picture::loadAll(const QStringList &paths, const QSize &shownPixels)

@@ -42,6 +42,21 @@ public:
     // A picture embedded in the program: its pixels, no file behind them.
     static Picture fromImage(const QImage &image);
 
+    // Loads the file at `path` with its pixels inside `box`, proportions kept, never enlarged
+    // (what a thumbnail is made from).
+    static Picture loadWithin(const QString &path, const QSize &box);
+
+    // A picture of the file at `path` whose own size is `ownSize`, with pixels obtained
+    // elsewhere (a thumbnail); the empty picture when `image` is null.
+    static Picture fromPixels(const QString &path, const QSize &ownSize, QImage image);
+
+    // This picture (its file, own size and drawing records) with other pixels.
+    Picture withPixels(QImage image) const;
+
+    // The own size of the picture in the file at `path`, upright, read from its header only;
+    // invalid when the file holds no picture or its header does not say.
+    static QSize ownSize(const QString &path);
+
     bool isNull() const;
     QString filePath() const;
 
@@ -64,6 +79,8 @@ public:
     void paint(QPainter &painter, const QRectF &target) const;
 
 private:
+    static Picture loaded(const QString &path, const QSize &pixels, bool keepProportions);
+
     struct Data;
     std::shared_ptr<const Data> d;
 };

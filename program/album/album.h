@@ -1,5 +1,6 @@
 #pragma once
 
+#include "platform/toolkit/cellpictures.h"
 #include "platform/toolkit/controlarray.h"
 #include "platform/toolkit/window.h"
 #include "program/shared/fichiers.h"
@@ -92,4 +93,13 @@ private:
     // written makes it the current page and shows it. False, with a French message and
     // nothing changed, when a file cannot be written.
     bool allerALaPage(int page, Fichiers::Sens premierFichier, Images images);
+    // The paths of the pictures of page `page`; none for a page the album does not have.
+    QStringList cheminsDeLaPage(int page) const;
+    void preparerPagesVoisines();
+
+    // The pictures of the pages: the page shown, and the pages likely to be asked for next,
+    // prepared while a person looks at it.
+    tk::CellPictures m_images;
+    // The page whose pictures were shown last (-1 before the first), to tell a move back.
+    int m_pageVue = -1;
 };

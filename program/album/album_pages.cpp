@@ -41,6 +41,9 @@ void Album::Travail()
     // The pages stepped through on the way back to the page shown before a rebuild are
     // never seen: only the last display decodes its pictures.
     const int pasEnAvant = PageAffichee;
+    // The album is built again: what was being prepared may be of files it no longer holds.
+    m_images.cancel();
+    m_pageVue = -1;
     VoirRep->setValue(1);
     Affiche(pasEnAvant > 0 ? Images::Sans : Images::Avec);
     bool avance = true;
@@ -112,13 +115,14 @@ void Album::Afficher_Cases(Images images)
     if (Fin > NombreImages - 1)
         Fin = NombreImages - 1;
 
-    // The page's pictures are decoded together on every core, at the size their cells show.
+    // The page's pictures are decoded together on every core, at the size their cells show,
+    // unless they are in memory already.
     QStringList chemins;
     for (int i = Debut; i <= Fin; ++i)
         chemins << cheminImage(NomRepertoire, File1->list(i));
     const std::vector<tk::Picture> decodees =
         images == Images::Sans ? std::vector<tk::Picture>(std::size_t(chemins.size()))
-                     : tk::Picture::loadAll(chemins, Image2(0).shownPixels());
+                               : m_images.load(chemins, Image2(0).shownPixels());
 
     tk::SkipFailingSteps etapes;
     for (Compteur = Debut; Compteur <= Fin; ++Compteur) {
@@ -136,4 +140,29 @@ void Album::Afficher_Cases(Images images)
             label1(k).setVisible(true);
         });
     }
+    if (images == Images::Avec)
+        preparerPagesVoisines();
+}
+
+QStringList Album::cheminsDeLaPage(int page) const
+{
+    QStringList chemins;
+    if (page < 0 || page >= NombrePages)
+        return chemins;
+    const int fin = std::min({Pages::premiereImage(page) + DerniereCase, NombreImages - 1, File1->listCount() - 1});
+    for (int i = Pages::premiereImage(page); i <= fin; ++i)
+        chemins << cheminImage(NomRepertoire, File1->list(i));
+    return chemins;
+}
+
+// While a page is looked at, the page a person is likely to ask for next is decoded in the
+// background: the next one, and the one before as well when they are going back.
+void Album::preparerPagesVoisines()
+{
+    const bool enArriere = PageCourante < m_pageVue;
+    m_pageVue = PageCourante;
+    QStringList chemins = cheminsDeLaPage(PageCourante + 1);
+    if (enArriere)
+        chemins += cheminsDeLaPage(PageCourante - 1);
+    m_images.prepare(chemins, Image2(0).shownPixels());
 }

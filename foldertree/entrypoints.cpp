@@ -12,28 +12,8 @@ namespace {
 
 std::atomic<int> g_locks{0};
 
-class RamivueFactory final : public IClassFactory {
+class RamivueFactory final : public SingleInterface<IClassFactory, IID_IClassFactory> {
 public:
-    HRESULT QueryInterface(const GUID &iid, void **object) override
-    {
-        if (!object)
-            return E_POINTER;
-        if (!(iid == IID_IUnknown || iid == IID_IClassFactory)) {
-            *object = nullptr;
-            return E_NOINTERFACE;
-        }
-        AddRef();
-        *object = static_cast<IClassFactory *>(this);
-        return S_OK;
-    }
-    std::uint32_t AddRef() override { return m_refs.add(); }
-    std::uint32_t Release() override
-    {
-        const std::uint32_t left = m_refs.release();
-        if (left == 0)
-            delete this;
-        return left;
-    }
     HRESULT CreateInstance(IUnknown *outer, const GUID &iid, void **object) override
     {
         if (!object)
@@ -56,7 +36,6 @@ public:
 
 private:
     ~RamivueFactory() override = default;
-    RefCount m_refs;
 };
 
 } // namespace

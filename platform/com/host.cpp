@@ -9,31 +9,11 @@
 namespace com {
 
 // The host's end of the event connection: forwards each event to the host while it is there.
-class ControlHost::Sink final : public IDispatch {
+class ControlHost::Sink final : public SingleInterface<IDispatch, IID_IDispatch> {
 public:
     explicit Sink(ControlHost *host) : m_host(host) {}
     void detach() { m_host = nullptr; }
 
-    HRESULT QueryInterface(const GUID &iid, void **object) override
-    {
-        if (!object)
-            return E_POINTER;
-        if (!(iid == IID_IUnknown || iid == IID_IDispatch)) {
-            *object = nullptr;
-            return E_NOINTERFACE;
-        }
-        AddRef();
-        *object = static_cast<IDispatch *>(this);
-        return S_OK;
-    }
-    std::uint32_t AddRef() override { return m_refs.add(); }
-    std::uint32_t Release() override
-    {
-        const std::uint32_t left = m_refs.release();
-        if (left == 0)
-            delete this;
-        return left;
-    }
     HRESULT GetIDsOfNames(const char16_t *, DISPID &id) override
     {
         id = DISPID_UNKNOWN;
@@ -48,7 +28,6 @@ public:
 
 private:
     ~Sink() override = default;
-    RefCount m_refs;
     ControlHost *m_host;
 };
 

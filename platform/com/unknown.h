@@ -68,6 +68,39 @@ private:
     std::atomic<std::uint32_t> m_count{1};
 };
 
+// The IUnknown part of an object that offers one interface besides IUnknown: the lookup of
+// that interface, the reference count, and deletion with the last reference.
+template <class Interface, const GUID &InterfaceId>
+class SingleInterface : public Interface {
+public:
+    HRESULT QueryInterface(const GUID &iid, void **object) override
+    {
+        if (!object)
+            return E_POINTER;
+        if (!(iid == IID_IUnknown || iid == InterfaceId)) {
+            *object = nullptr;
+            return E_NOINTERFACE;
+        }
+        AddRef();
+        *object = static_cast<Interface *>(this);
+        return S_OK;
+    }
+    std::uint32_t AddRef() override { return m_refs.add(); }
+    std::uint32_t Release() override
+    {
+        const std::uint32_t left = m_refs.release();
+        if (left == 0)
+            delete this;
+        return left;
+    }
+
+protected:
+    ~SingleInterface() override = default;
+
+private:
+    RefCount m_refs;
+};
+
 // Holds one reference to an interface and releases it when it goes.
 template <class T>
 class ComPtr {

@@ -7,6 +7,7 @@
 #include "platform/toolkit/label.h"
 #include "program/shared/reglages.h"
 
+#include <QFileInfo>
 #include <QTest>
 #include <QTreeView>
 
@@ -314,7 +315,8 @@ TEST_F(LireRepertoireTest, LisezMoiOpensTheFrenchGuideAndTalvikTheMakersPage)
 
     ASSERT_EQ(lanceur.opened.size(), 2u);
     EXPECT_EQ(lanceur.opened[0], Reglages::documentAide());
-    EXPECT_TRUE(lanceur.opened[0].endsWith(QStringLiteral("aide/Album.html")));
+    // The guide is there, beside the built program as beside an installed one.
+    EXPECT_TRUE(QFileInfo(lanceur.opened[0]).isFile()) << lanceur.opened[0].toStdString();
     EXPECT_EQ(lanceur.opened[1], Reglages::AdresseTalvikRepertoire);
     EXPECT_TRUE(dialogues.messages.empty());
 

@@ -2,6 +2,7 @@
 #include "tests/foldertree/treefixture.h"
 
 #include "platform/toolkit/error.h"
+#include "platform/toolkit/filenames.h"
 
 #include <QTest>
 
@@ -181,7 +182,20 @@ protected:
         TreeFixture::SetUp();
         makeFolders({home() + QStringLiteral("/Photos/2004"), home() + QStringLiteral("/photos"),
                      home() + QStringLiteral("/Bureau/x"), home() + QStringLiteral("/empty")});
+        // Two folders whose names differ in one byte that is not UTF-8 (Latin-1 "é" and "è").
+        for (const char *name : Latin1Folders)
+            ASSERT_EQ(::mkdir((tk::toFileName(home()) + name).constData(), 0755), 0);
     }
+
+    // QTemporaryDir removes by text, which cannot name these folders.
+    void TearDown() override
+    {
+        for (const char *name : Latin1Folders)
+            ::rmdir((tk::toFileName(home()) + name).constData());
+        TreeFixture::TearDown();
+    }
+
+    static constexpr const char *Latin1Folders[] = {"/caf\xE9", "/caf\xE8"};
 
     com::ControlHost &computer()
     {
@@ -230,6 +244,10 @@ TEST_F(NavigationTest, Cases)
         {"two separators read as the root", QStringLiteral("//"), QStringLiteral("/"), QStringLiteral("/")},
         {"a network address", QStringLiteral("smb://serveur/partage"), QStringLiteral("smb://serveur/partage"),
          QStringLiteral("(rien)")},
+        {"a name in Latin-1 bytes", h + tk::fromFileName("/caf\xE9"), h + tk::fromFileName("/caf\xE9"),
+         h + tk::fromFileName("/caf\xE9")},
+        {"its twin differing in that byte", h + tk::fromFileName("/caf\xE8"), h + tk::fromFileName("/caf\xE8"),
+         h + tk::fromFileName("/caf\xE8")},
     };
     com::ControlHost &host = computer();
     for (const auto &row : rows) {

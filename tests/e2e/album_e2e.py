@@ -101,6 +101,21 @@ class Driver:
             time.sleep(0.1)
         fail("timed out waiting for " + what)
 
+    def ends_cleanly(self, after):
+        """Waits for the program to end after `after`; fails unless its status is 0."""
+        try:
+            status = self.process.wait(timeout=DEADLINE_S)
+        except subprocess.TimeoutExpired:
+            fail("Album did not end after " + after)
+        if status != 0:
+            fail("Album ended with status %d\n%s" % (status, read(self.log).decode(errors="replace")))
+
+    def stop(self):
+        """Kills the program if it still runs (a failed check left it open)."""
+        if self.process.poll() is None:
+            self.process.kill()
+            self.process.wait()
+
     def button(self, name):
         return self.wait('the button "%s"' % name,
                          lambda: self.find(self.pyatspi.ROLE_PUSH_BUTTON, name))
@@ -190,18 +205,11 @@ def inner(argv):
             driver.press("Fermer")
             driver.press("Non")
             driver.press("Fermer")
-            try:
-                status = process.wait(timeout=DEADLINE_S)
-            except subprocess.TimeoutExpired:
-                fail("Album did not end after Fermer")
-            if status != 0:
-                fail("Album ended with status %d\n%s" % (status, read(log).decode(errors="replace")))
+            driver.ends_cleanly("Fermer")
             if read(os.path.join(run, "lire.txt")) != b"":
                 fail("lire.txt not emptied by Fermer: %r" % read(os.path.join(run, "lire.txt")))
         finally:
-            if process.poll() is None:
-                process.kill()
-                process.wait()
+            driver.stop()
         print("OK: created, paged, closed and ended through the accessibility bus")
         return 0
     finally:

@@ -99,17 +99,9 @@ def inner(build):
                         lambda: driver.find(pyatspi.ROLE_TREE_ITEM, "/")
                         or driver.find(pyatspi.ROLE_TABLE_CELL, "/"))
             driver.press("Fermer")
-            try:
-                status = process.wait(timeout=album_e2e.DEADLINE_S)
-            except subprocess.TimeoutExpired:
-                fail("the installed Album did not end after Fermer")
-            if status != 0:
-                fail("the installed Album ended with status %d\n%s"
-                     % (status, album_e2e.read(log).decode(errors="replace")))
+            driver.ends_cleanly("Fermer")
         finally:
-            if process.poll() is None:
-                process.kill()
-                process.wait()
+            driver.stop()
         if not os.path.isdir(os.path.join(home, ".local/state/album")):
             fail("the launcher did not make the working folder")
 

@@ -264,4 +264,10 @@ bool writeMetafile(const QString &path, const QSize &size, int unitsPerInch, con
     return writeBytes(path, file + records);
 }
 
+bool near(QRgb actual, const QColor &expected, int tolerance)
+{
+    return qAbs(qRed(actual) - expected.red()) < tolerance && qAbs(qGreen(actual) - expected.green()) < tolerance
+        && qAbs(qBlue(actual) - expected.blue()) < tolerance;
+}
+
 } // namespace testsupport

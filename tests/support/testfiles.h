@@ -32,6 +32,10 @@ private:
     QTemporaryDir m_dir;
 };
 
+// Whether each channel of `actual` is within `tolerance` of `expected`: a JPEG's error by
+// default.
+bool near(QRgb actual, const QColor &expected, int tolerance = 40);
+
 // Writes `bytes` to `path` (a lossless path: its bytes are the name), replacing the file;
 // returns whether all were written.
 bool writeBytes(const QString &path, const QByteArray &bytes);

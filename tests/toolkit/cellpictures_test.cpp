@@ -15,6 +15,7 @@
 #include <sys/stat.h>
 
 using testsupport::TempFolder;
+using testsupport::near;
 using tk::CellPictures;
 using tk::Picture;
 using tk::PictureCache;
@@ -22,12 +23,6 @@ using tk::PictureCache;
 namespace {
 
 const QSize cell(71, 71);
-
-bool near(QRgb actual, const QColor &expected)
-{
-    return qAbs(qRed(actual) - expected.red()) < 40 && qAbs(qGreen(actual) - expected.green()) < 40
-        && qAbs(qBlue(actual) - expected.blue()) < 40;
-}
 
 QRgb leftColor(const Picture &picture)
 {

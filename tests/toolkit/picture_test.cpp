@@ -10,18 +10,12 @@
 #include <sys/stat.h>
 
 using testsupport::TempFolder;
+using testsupport::near;
 using tk::Picture;
 
 namespace {
 
 const QSize cell(71, 71);
-
-// True when `actual` is within a JPEG's error of `expected`.
-bool near(QRgb actual, const QColor &expected)
-{
-    return qAbs(qRed(actual) - expected.red()) < 40 && qAbs(qGreen(actual) - expected.green()) < 40
-        && qAbs(qBlue(actual) - expected.blue()) < 40;
-}
 
 void putBig16(QByteArray &bytes, qsizetype at, int value)
 {

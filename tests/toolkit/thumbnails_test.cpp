@@ -15,17 +15,12 @@
 #include <unistd.h>
 
 using testsupport::TempFolder;
+using testsupport::near;
 namespace thumbnails = tk::thumbnails;
 
 namespace {
 
 const QSize cell(71, 71);
-
-bool near(QRgb actual, const QColor &expected)
-{
-    return qAbs(qRed(actual) - expected.red()) < 40 && qAbs(qGreen(actual) - expected.green()) < 40
-        && qAbs(qBlue(actual) - expected.blue()) < 40;
-}
 
 // The colour of the left half of a picture written by testsupport::writeImage().
 QRgb leftColor(const tk::Picture &picture)

@@ -52,6 +52,16 @@ protected:
         return etatFichier && tk::PictureCache::shared().find(*etatFichier, album.Image2(0).shownPixels());
     }
 
+    // The first entry of [debut, fin] not in memory, or -1. Two threads prepare a page, so
+    // its pictures arrive in no set order.
+    int absente(int debut, int fin, const Album &album) const
+    {
+        for (int entree = debut; entree <= fin; ++entree)
+            if (!enMemoire(entree, album))
+                return entree;
+        return -1;
+    }
+
     void fermer()
     {
         forms.unload(QStringLiteral("Album"));
@@ -85,9 +95,8 @@ TEST_F(AlbumPreparationTest, TheNextPageIsPreparedAndThePreviousOneWhenGoingBack
 {
     creerPhotos(80);
     Album &album = ouvrirAlbum();
-    QTRY_VERIFY_WITH_TIMEOUT(enMemoire(71, album), 60000);
-    for (int entree = 36; entree < 72; ++entree)
-        EXPECT_TRUE(enMemoire(entree, album)) << entree;
+    QTRY_COMPARE_WITH_TIMEOUT(absente(36, 71, album), -1, 60000);
+    EXPECT_FALSE(enMemoire(72, album));
 
     album.Suivant_Click();
     album.Suivant_Click();
@@ -95,8 +104,6 @@ TEST_F(AlbumPreparationTest, TheNextPageIsPreparedAndThePreviousOneWhenGoingBack
     // Back from page 3 to page 2: page 3 is prepared again, and page 1 after it.
     album.Precedent_Click();
     EXPECT_EQ(album.label1(0).caption(), album.File1->list(36));
-    QTRY_VERIFY_WITH_TIMEOUT(enMemoire(35, album), 60000);
-    for (int entree = 0; entree < 80; ++entree)
-        EXPECT_TRUE(enMemoire(entree, album)) << entree;
+    QTRY_COMPARE_WITH_TIMEOUT(absente(0, 79, album), -1, 60000);
     fermer();
 }

@@ -10,6 +10,7 @@
 #include <QStorageInfo>
 
 #include <algorithm>
+#include <chrono>
 #include <map>
 #include <cstring>
 #include <sys/stat.h>
@@ -17,12 +18,12 @@
 namespace shell::location {
 
 namespace {
-bool validFolderName(const QByteArray &name)
+bool validFolderName(QByteArrayView name)
 {
     return !name.isEmpty() && name != "." && name != ".." && !name.contains('/');
 }
 
-bool validItem(const Item &item)
+bool validItem(const ItemView &item)
 {
     switch (item.kind) {
     case Kind::Computer:
@@ -31,7 +32,8 @@ bool validItem(const Item &item)
     case Kind::Home:
         return item.name.isEmpty();
     case Kind::Drive:
-        return item.name.startsWith('/') && !item.name.split('/').contains("..");
+        return item.name.startsWith('/')
+            && !QByteArray::fromRawData(item.name.data(), item.name.size()).split('/').contains("..");
     case Kind::Folder:
         return validFolderName(item.name);
     case Kind::Desktop:
@@ -52,13 +54,13 @@ bool isRemovableMount(const QByteArray &path)
 }
 } // namespace
 
-std::optional<std::vector<Item>> parse(ConstItemList list)
+std::optional<QVarLengthArray<ItemView, 4>> view(ConstItemList list)
 {
     const ListShape shape = shapeOf(list);
     if (!shape.wellFormed)
         return std::nullopt;
-    std::vector<Item> items;
-    items.reserve(shape.items);
+    QVarLengthArray<ItemView, 4> items;
+    items.reserve(qsizetype(shape.items));
     // The shape was checked: the counts can be read without asking the allocator again.
     ConstItemList item = list;
     for (std::size_t i = 0; i < shape.items; ++i, item += item[0] | (item[1] << 8)) {
@@ -69,11 +71,23 @@ std::optional<std::vector<Item>> parse(ConstItemList list)
         const qsizetype length = count - 4;
         if (std::memchr(name, 0, static_cast<std::size_t>(length)))
             return std::nullopt;
-        Item parsed{static_cast<Kind>(item[2]), QByteArray(name, length)};
-        if (!validItem(parsed))
+        const ItemView read{static_cast<Kind>(item[2]), QByteArrayView(name, length)};
+        if (!validItem(read))
             return std::nullopt;
-        items.push_back(std::move(parsed));
+        items.append(read);
     }
+    return items;
+}
+
+std::optional<std::vector<Item>> parse(ConstItemList list)
+{
+    const auto read = view(list);
+    if (!read)
+        return std::nullopt;
+    std::vector<Item> items;
+    items.reserve(std::size_t(read->size()));
+    for (const ItemView &item : *read)
+        items.push_back({item.kind, item.name.toByteArray()});
     return items;
 }
 
@@ -153,27 +167,38 @@ QByteArray belowHome(const QString &folder)
 
 // Where the user's folders are is read from the user's folder settings file, and the tree asks
 // for it several times for every node it adds. A reading is kept as long as the home, the
-// settings folder and that file (its identity, size and time) stay the same.
+// settings folder and that file (its identity, size and time) stay the same. The file is
+// checked at most once a second: each check is a file-system lookup, as costly as the rest of
+// a node's shell calls.
 QByteArray userFolder(QStandardPaths::StandardLocation which)
 {
     struct Reading {
-        QByteArray key;
+        QByteArray folders; // the home and the settings folder
+        QByteArray file;    // the settings file's identity, size and time
+        std::chrono::steady_clock::time_point checked;
         QByteArray path;
     };
     thread_local std::map<int, Reading> readings;
+    const QByteArray home = qgetenv("HOME");
     QByteArray config = qgetenv("XDG_CONFIG_HOME");
     if (config.isEmpty())
-        config = qgetenv("HOME") + "/.config";
-    struct stat settings {};
-    QByteArray key = qgetenv("HOME") + '\0' + config + '\0';
-    if (::stat((config + "/user-dirs.dirs").constData(), &settings) == 0)
-        key += QByteArray::number(qulonglong(settings.st_ino)) + ' ' + QByteArray::number(qlonglong(settings.st_size)) + ' '
-             + QByteArray::number(qlonglong(settings.st_mtim.tv_sec)) + ' ' + QByteArray::number(qlonglong(settings.st_mtim.tv_nsec));
+        config = home + "/.config";
+    const QByteArray folders = home + '\0' + config;
+    const auto now = std::chrono::steady_clock::now();
     Reading &reading = readings[int(which)];
-    if (reading.key != key || reading.path.isNull()) {
-        reading.key = key;
+    if (!reading.path.isNull() && reading.folders == folders && now - reading.checked < std::chrono::seconds(1))
+        return reading.path;
+    struct stat settings {};
+    QByteArray file;
+    if (::stat((config + "/user-dirs.dirs").constData(), &settings) == 0)
+        file = QByteArray::number(qulonglong(settings.st_ino)) + ' ' + QByteArray::number(qlonglong(settings.st_size)) + ' '
+             + QByteArray::number(qlonglong(settings.st_mtim.tv_sec)) + ' ' + QByteArray::number(qlonglong(settings.st_mtim.tv_nsec));
+    if (reading.path.isNull() || reading.folders != folders || reading.file != file) {
+        reading.folders = folders;
+        reading.file = file;
         reading.path = belowHome(QStandardPaths::writableLocation(which));
     }
+    reading.checked = now;
     return reading.path;
 }
 } // namespace

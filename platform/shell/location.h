@@ -3,6 +3,8 @@
 #include "platform/shell/shelltypes.h"
 
 #include <QByteArray>
+#include <QByteArrayView>
+#include <QVarLengthArray>
 
 #include <cstdint>
 #include <optional>
@@ -29,9 +31,19 @@ struct Location {
     QByteArray path;
 };
 
+// An item read in place: its name lies in the list's own bytes.
+struct ItemView {
+    Kind kind;
+    QByteArrayView name;
+};
+
 // The items of a list, read within its allocator block; none when the list is not well
 // formed or holds an item this namespace never makes.
 std::optional<std::vector<Item>> parse(ConstItemList list);
+
+// The same reading without copying the names, valid as long as the list: a sort reads both
+// lists at each comparison, and copying them was most of its cost.
+std::optional<QVarLengthArray<ItemView, 4>> view(ConstItemList list);
 
 // Where a sequence of items leads from `start` (the desktop by default); none when the
 // sequence cannot occur (a drive outside the computer, a folder below the network).

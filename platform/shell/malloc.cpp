@@ -22,7 +22,14 @@ void *IMalloc::Alloc(std::size_t size)
     if (!block)
         return nullptr;
     std::lock_guard lock(m_mutex);
-    m_blocks.emplace(static_cast<const unsigned char *>(block), size);
+    try {
+        m_blocks.emplace(static_cast<const unsigned char *>(block), size);
+        m_starts.insert(static_cast<const unsigned char *>(block), size);
+    } catch (const std::bad_alloc &) {
+        m_blocks.erase(static_cast<const unsigned char *>(block));
+        std::free(block);
+        return nullptr;
+    }
     return block;
 }
 
@@ -36,8 +43,9 @@ bool IMalloc::release(void *block)
 {
     {
         std::lock_guard lock(m_mutex);
-        if (m_blocks.erase(static_cast<const unsigned char *>(block)) == 0)
+        if (!m_starts.remove(static_cast<const unsigned char *>(block)))
             return false;
+        m_blocks.erase(static_cast<const unsigned char *>(block));
     }
     std::free(block);
     return true;
@@ -55,6 +63,8 @@ std::size_t IMalloc::available(const void *address) const
         return 0;
     const auto *byte = static_cast<const unsigned char *>(address);
     std::lock_guard lock(m_mutex);
+    if (const auto start = m_starts.constFind(byte); start != m_starts.constEnd())
+        return start.value();
     auto after = m_blocks.upper_bound(byte);
     if (after == m_blocks.begin())
         return 0;

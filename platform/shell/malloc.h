@@ -2,6 +2,8 @@
 
 #include "platform/shell/shelltypes.h"
 
+#include <QHash>
+
 #include <cstddef>
 #include <map>
 #include <mutex>
@@ -41,7 +43,11 @@ private:
     bool release(void *block);
 
     mutable std::mutex m_mutex;
-    std::map<const unsigned char *, std::size_t> m_blocks; // start address → size
+    // Start address → size of every live block, twice: the ordered map finds the block holding
+    // any address, the hash finds a block from its start without walking a tree. Lists are read
+    // from their start at every comparison of a sort, so that is the lookup to keep short.
+    std::map<const unsigned char *, std::size_t> m_blocks;
+    QHash<const unsigned char *, std::size_t> m_starts;
     friend void CoTaskMemFree(void *block);
 };
 

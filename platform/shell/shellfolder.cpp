@@ -10,7 +10,9 @@
 
 #include <cstring>
 #include <dirent.h>
+#include <fcntl.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 namespace shell {
 
@@ -22,20 +24,40 @@ const GUID IID_IShellFolder = {0x000214E6, 0x0000, 0x0000, {0xC0, 0x00, 0x00, 0x
 
 namespace {
 
-bool isSubfolder(DIR *directory, const dirent *entry, bool includeHidden)
+bool isSubfolder(int directory, const char *name, unsigned char type, bool includeHidden)
 {
-    const char *name = entry->d_name;
     if (std::strcmp(name, ".") == 0 || std::strcmp(name, "..") == 0)
         return false;
     if (name[0] == '.' && !includeHidden)
         return false;
-    if (entry->d_type == DT_DIR)
+    if (type == DT_DIR)
         return true;
-    if (entry->d_type != DT_LNK && entry->d_type != DT_UNKNOWN)
+    if (type != DT_LNK && type != DT_UNKNOWN)
         return false;
     // A link counts when it leads to a folder; a loop or a dangling link fails to stat.
     struct stat status {};
-    return ::fstatat(dirfd(directory), name, &status, 0) == 0 && S_ISDIR(status.st_mode);
+    return ::fstatat(directory, name, &status, 0) == 0 && S_ISDIR(status.st_mode);
+}
+
+// Asked for every folder the tree shows, so the folder is read with getdents64 into a buffer on
+// the stack, up to its first subfolder: opendir() would add an fstat and a 32 KiB allocation.
+bool hasSubfolders(const QByteArray &path)
+{
+    const int directory = ::open(path.constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (directory < 0)
+        return false;
+    alignas(dirent64) char entries[4096];
+    bool found = false;
+    ssize_t filled = 0;
+    while (!found && (filled = ::getdents64(directory, entries, sizeof entries)) > 0) {
+        for (ssize_t offset = 0; !found && offset < filled;) {
+            const auto *entry = reinterpret_cast<const dirent64 *>(entries + offset);
+            found = isSubfolder(directory, entry->d_name, entry->d_type, true);
+            offset += entry->d_reclen;
+        }
+    }
+    ::close(directory);
+    return found;
 }
 
 bool hasSubfolders(const Location &where)
@@ -52,18 +74,7 @@ bool hasSubfolders(const Location &where)
     case Kind::Folder:
         break;
     }
-    DIR *directory = ::opendir(where.path.constData());
-    if (!directory)
-        return false;
-    bool found = false;
-    while (const dirent *entry = ::readdir(directory)) {
-        if (isSubfolder(directory, entry, true)) {
-            found = true;
-            break;
-        }
-    }
-    ::closedir(directory);
-    return found;
+    return hasSubfolders(where.path);
 }
 
 // The rank of an item in its folder's order: the special folders first, in a fixed order.
@@ -86,11 +97,12 @@ int rank(Kind kind)
     return 4;
 }
 
-int compareItems(const Item &first, const Item &second)
+int compareItems(const location::ItemView &first, const location::ItemView &second)
 {
     if (rank(first.kind) != rank(second.kind))
         return rank(first.kind) < rank(second.kind) ? -1 : 1;
-    const int natural = tk::naturalCompare(tk::fromFileName(first.name), tk::fromFileName(second.name));
+    const int natural = tk::naturalCompare(tk::fromFileName(QByteArray::fromRawData(first.name.data(), first.name.size())),
+                                           tk::fromFileName(QByteArray::fromRawData(second.name.data(), second.name.size())));
     if (natural != 0)
         return natural;
     // Names that decode alike (invalid bytes) still differ by their bytes.
@@ -153,7 +165,7 @@ private:
                 m_directory = nullptr;
                 break;
             }
-            if (isSubfolder(m_directory, entry, m_includeHidden))
+            if (isSubfolder(dirfd(m_directory), entry->d_name, entry->d_type, m_includeHidden))
                 return location::encode({Kind::Folder, QByteArray(entry->d_name)});
         }
         return std::nullopt;
@@ -230,8 +242,10 @@ public:
         std::uint32_t common = ~SFGAO_SHARE;
         for (unsigned i = 0; i < count; ++i) {
             // The empty list names this folder itself (the desktop at the top of a tree).
-            const auto empty = location::parse(items[i]);
-            const auto where = empty && empty->empty() ? std::optional<Location>(m_where) : locate(items[i]);
+            const auto relative = location::parse(items[i]);
+            if (!relative)
+                return E_INVALIDARG;
+            const auto where = relative->empty() ? std::optional<Location>(m_where) : location::resolve(m_where, *relative);
             if (!where)
                 return E_INVALIDARG;
             std::uint32_t own = SFGAO_FOLDER;
@@ -283,12 +297,12 @@ public:
 
     HRESULT CompareIDs(std::intptr_t, ConstItemList first, ConstItemList second) override
     {
-        const auto left = location::parse(first);
-        const auto right = location::parse(second);
+        const auto left = location::view(first);
+        const auto right = location::view(second);
         if (!left || !right)
             return E_INVALIDARG;
         int order = 0;
-        std::size_t i = 0;
+        qsizetype i = 0;
         for (; order == 0 && i < left->size() && i < right->size(); ++i)
             order = compareItems((*left)[i], (*right)[i]);
         if (order == 0 && left->size() != right->size())
@@ -297,14 +311,6 @@ public:
     }
 
 private:
-    std::optional<Location> locate(ConstItemList relativeList) const
-    {
-        const auto relative = location::parse(relativeList);
-        if (!relative || relative->empty())
-            return std::nullopt;
-        return location::resolve(m_where, *relative);
-    }
-
     const QByteArray &lastName() const
     {
         static const QByteArray none;

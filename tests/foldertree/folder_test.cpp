@@ -283,6 +283,13 @@ TEST_F(Namespace, HasSubfoldersAndNeverShared)
     makeFile(desktop() + QStringLiteral("/fichiers/photo.jpg"));
     ASSERT_EQ(::symlink("../parent", QFile::encodeName(desktop() + QStringLiteral("/lien/vers")).constData()), 0);
     ASSERT_EQ(::symlink("boucle", QFile::encodeName(desktop() + QStringLiteral("/vide/boucle")).constData()), 0);
+    // Enough long names that the folder takes several reads: the subfolder may come in any one.
+    makeFolders(desktop(), {QStringLiteral("photos/album"), QStringLiteral("images")});
+    const QString longName = QStringLiteral("une photo au nom assez long pour remplir vite la mémoire %1.jpg");
+    for (int i = 0; i < 300; ++i) {
+        makeFile(desktop() + QStringLiteral("/photos/") + longName.arg(i));
+        makeFile(desktop() + QStringLiteral("/images/") + longName.arg(i));
+    }
     const struct {
         QString name;
         bool hasSubfolder;
@@ -290,6 +297,7 @@ TEST_F(Namespace, HasSubfoldersAndNeverShared)
         {QStringLiteral("parent"), true},   {QStringLiteral("vide"), false},
         {QStringLiteral("fichiers"), false}, {QStringLiteral("secret"), true},
         {QStringLiteral("lien"), true},      {QStringLiteral("Poste de travail"), true},
+        {QStringLiteral("photos"), true},    {QStringLiteral("images"), false},
     };
     for (const auto &row : rows) {
         SCOPED_TRACE(row.name.toStdString());

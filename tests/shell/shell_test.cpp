@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <vector>
 
 namespace {
 
@@ -42,6 +43,37 @@ TEST(Allocator, BlocksAreZeroFilledCountedAndBounded)
 
     void *wide = malloc->Alloc(8);
     shell::CoTaskMemFree(wide);
+    EXPECT_EQ(malloc->liveBlocks(), live);
+
+    // A zero-byte block is a block with nothing to read.
+    void *empty = malloc->Alloc(0);
+    ASSERT_NE(empty, nullptr);
+    EXPECT_EQ(malloc->available(empty), 0u);
+    malloc->Free(empty);
+    EXPECT_EQ(malloc->liveBlocks(), live);
+}
+
+// Blocks found from their start and from inside, whatever was released around them.
+TEST(Allocator, BlocksFoundAmongMany)
+{
+    shell::IMalloc *malloc = allocator();
+    const std::size_t live = malloc->liveBlocks();
+    std::vector<std::uint8_t *> blocks;
+    for (std::size_t size = 1; size <= 200; ++size)
+        blocks.push_back(static_cast<std::uint8_t *>(malloc->Alloc(size)));
+    for (std::size_t i = 0; i < blocks.size(); i += 2)
+        malloc->Free(blocks[i]);
+    for (std::size_t i = 0; i < blocks.size(); ++i) {
+        const std::size_t size = i + 1;
+        if (i % 2 == 0) {
+            EXPECT_EQ(malloc->available(blocks[i]), 0u) << "released block " << size;
+            continue;
+        }
+        EXPECT_EQ(malloc->available(blocks[i]), size);
+        EXPECT_EQ(malloc->available(blocks[i] + size - 1), 1u);
+        EXPECT_EQ(malloc->available(blocks[i] + size), 0u);
+        malloc->Free(blocks[i]);
+    }
     EXPECT_EQ(malloc->liveBlocks(), live);
 }
 

@@ -3,6 +3,20 @@
 #include "platform/toolkit/error.h"
 
 #include <algorithm>
+#include <optional>
+
+namespace {
+// The number whose decimal text `key` is, as Module_Declaration::keyOf writes it; none for any
+// other text.
+std::optional<std::int32_t> numberOf(const QString &key)
+{
+    bool isNumber = false;
+    const std::int32_t number = key.toInt(&isNumber);
+    if (!isNumber || key != Module_Declaration::keyOf(number))
+        return std::nullopt;
+    return number;
+}
+} // namespace
 
 int TVItemCollection::Count() const
 {
@@ -14,6 +28,8 @@ void TVItemCollection::Add(std::unique_ptr<cTVItem> &&record, const QString &key
     if (m_byKey.contains(key))
         throw tk::Error(457, QStringLiteral("Cette clé est déjà associée à un élément de cette collection"));
     m_byKey.insert(key, Entry{record.get(), m_order.size()});
+    if (const auto number = numberOf(key))
+        m_byNumber.insert(*number, record.get());
     m_order.push_back(std::move(record));
 }
 
@@ -21,6 +37,11 @@ cTVItem *TVItemCollection::Item(const QString &key) const
 {
     const auto found = m_byKey.constFind(key);
     return found == m_byKey.constEnd() ? nullptr : found->record;
+}
+
+cTVItem *TVItemCollection::ItemOfParam(win::LPARAM lParam) const
+{
+    return m_byNumber.value(std::int32_t(lParam), nullptr);
 }
 
 cTVItem *TVItemCollection::Item(int position) const
@@ -36,6 +57,8 @@ void TVItemCollection::Remove(const QString &key)
     const auto found = m_byKey.find(key);
     if (found == m_byKey.end())
         return;
+    if (const auto number = numberOf(key))
+        m_byNumber.remove(*number);
     m_order[found->slot].reset();
     ++m_holes;
     m_byKey.erase(found);

@@ -6,6 +6,7 @@
 #include <QHash>
 #include <QString>
 
+#include <cstdint>
 #include <memory>
 #include <vector>
 
@@ -20,6 +21,9 @@ public:
     void Add(std::unique_ptr<cTVItem> &&record, const QString &key);
     // The record under `key`, or null.
     cTVItem *Item(const QString &key) const;
+    // The record under the key of an item parameter (Module_Declaration::keyOf), or null. Found
+    // without making the key's text: the tree's sort asks for two records at each comparison.
+    cTVItem *ItemOfParam(win::LPARAM lParam) const;
     // The record at `position` (from 1), or null out of range.
     cTVItem *Item(int position) const;
     // Removes the record under `key` (nothing when there is none).
@@ -37,6 +41,8 @@ private:
         std::size_t slot; // in m_order
     };
     mutable QHash<QString, Entry> m_byKey;
+    // The records whose key is the decimal text of a 32-bit number, by that number.
+    QHash<std::int32_t, cTVItem *> m_byNumber;
 };
 
 // The module data of the library: once per thread that uses it.

@@ -127,8 +127,8 @@ void ExpandFolder(ItemList absoluteList, HTREEITEM handle, const std::optional<N
 int CompareFolderItems(LPARAM lParam1, LPARAM lParam2, LPARAM folder)
 {
     auto *shellFolder = reinterpret_cast<shell::IShellFolder *>(folder);
-    const cTVItem *first = colTVItems().Item(keyOf(lParam1));
-    const cTVItem *second = colTVItems().Item(keyOf(lParam2));
+    const cTVItem *first = colTVItems().ItemOfParam(lParam1);
+    const cTVItem *second = colTVItems().ItemOfParam(lParam2);
     if (!shellFolder)
         return 0;
     const shell::HRESULT result =

@@ -10,6 +10,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <utility>
 
 namespace win {
 
@@ -498,10 +499,18 @@ bool TreeViewWindow::sortChildren(const TVSORTCB &sort)
     Item *parent = find(sort.hParent);
     if (!parent || !sort.lpfnCompare)
         return false;
-    std::vector<HTREEITEM> sorted = parent->children;
-    std::stable_sort(sorted.begin(), sorted.end(), [&](HTREEITEM a, HTREEITEM b) {
-        return sort.lpfnCompare(find(a)->lParam, find(b)->lParam, sort.lParam) < 0;
+    // Each child's parameter read once, not at each of the n log n comparisons.
+    std::vector<std::pair<HTREEITEM, LPARAM>> children;
+    children.reserve(parent->children.size());
+    for (const HTREEITEM child : parent->children)
+        children.emplace_back(child, find(child)->lParam);
+    std::stable_sort(children.begin(), children.end(), [&](const auto &a, const auto &b) {
+        return sort.lpfnCompare(a.second, b.second, sort.lParam) < 0;
     });
+    std::vector<HTREEITEM> sorted;
+    sorted.reserve(children.size());
+    for (const auto &child : children)
+        sorted.push_back(child.first);
     const QModelIndex parentIndex = m_model->indexOf(sort.hParent);
     emit m_model->layoutAboutToBeChanged({QPersistentModelIndex(parentIndex)});
     const QModelIndexList before = m_model->persistentIndexList();

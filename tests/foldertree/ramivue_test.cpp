@@ -26,6 +26,34 @@ int errorOf(const std::function<void()> &call)
 
 using ControlTest = TreeFixture;
 
+// The sort finds records by item parameter: the same records as by the parameter's key.
+TEST(RecordCollection, RecordsFoundByKeyAndByParameter)
+{
+    TVItemCollection records;
+    const win::LPARAM params[] = {1, 2, 42, -7, 2147483647};
+    for (const win::LPARAM param : params) {
+        auto record = std::make_unique<cTVItem>();
+        record->lParam = param;
+        records.Add(std::move(record), Module_Declaration::keyOf(param));
+    }
+    auto other = std::make_unique<cTVItem>();
+    records.Add(std::move(other), QStringLiteral("007"));
+    for (const win::LPARAM param : params) {
+        SCOPED_TRACE(param);
+        ASSERT_NE(records.ItemOfParam(param), nullptr);
+        EXPECT_EQ(records.ItemOfParam(param), records.Item(Module_Declaration::keyOf(param)));
+        EXPECT_EQ(records.ItemOfParam(param)->lParam, param);
+    }
+    EXPECT_EQ(records.ItemOfParam(7), nullptr) << "\"007\" is not the key of 7";
+    EXPECT_EQ(records.ItemOfParam(3), nullptr);
+
+    records.Remove(QStringLiteral("42"));
+    EXPECT_EQ(records.ItemOfParam(42), nullptr);
+    EXPECT_EQ(records.Item(QStringLiteral("42")), nullptr);
+    EXPECT_NE(records.ItemOfParam(2), nullptr);
+    EXPECT_EQ(records.Count(), 5);
+}
+
 TEST_F(ControlTest, RegistrationRoundTrip)
 {
     const QByteArray registry = com::registryFile();

@@ -101,8 +101,11 @@ int compareItems(const location::ItemView &first, const location::ItemView &seco
 {
     if (rank(first.kind) != rank(second.kind))
         return rank(first.kind) < rank(second.kind) ? -1 : 1;
-    const int natural = tk::naturalCompare(tk::fromFileName(QByteArray::fromRawData(first.name.data(), first.name.size())),
-                                           tk::fromFileName(QByteArray::fromRawData(second.name.data(), second.name.size())));
+    // Most names are ASCII, compared on their bytes; others through their text.
+    const auto ascii = tk::naturalCompareAscii(first.name, second.name);
+    const int natural = ascii ? *ascii
+                              : tk::naturalCompare(tk::fromFileName(first.name.toByteArray()),
+                                                   tk::fromFileName(second.name.toByteArray()));
     if (natural != 0)
         return natural;
     // Names that decode alike (invalid bytes) still differ by their bytes.

@@ -72,6 +72,77 @@ int naturalCompare(const QString &a, const QString &b)
     return NaturalKey(a).compare(NaturalKey(b));
 }
 
+namespace {
+bool isAsciiDigit(char c)
+{
+    return c >= '0' && c <= '9';
+}
+
+char foldedAscii(char c)
+{
+    return c >= 'A' && c <= 'Z' ? char(c - 'A' + 'a') : c;
+}
+
+template<typename T>
+int sign(T a, T b)
+{
+    return a < b ? -1 : (a > b ? 1 : 0);
+}
+
+bool isAscii(QByteArrayView text)
+{
+    return std::all_of(text.begin(), text.end(), [](char c) { return static_cast<unsigned char>(c) < 0x80; });
+}
+} // namespace
+
+// The walk over two keys' primaries, made on the texts themselves: a plain character stands
+// for its folded self, a digit run for '0' followed by its value (significant digits' count,
+// then the digits), and the leading zeros are kept aside.
+std::optional<int> naturalCompareAscii(QByteArrayView a, QByteArrayView b)
+{
+    if (!isAscii(a) || !isAscii(b))
+        return std::nullopt;
+    int zeros = 0; // the first run where the leading zeros differ
+    qsizetype i = 0;
+    qsizetype j = 0;
+    while (i < a.size() && j < b.size()) {
+        const bool runA = isAsciiDigit(a[i]);
+        const bool runB = isAsciiDigit(b[j]);
+        if (!runA || !runB) {
+            const char left = runA ? '0' : foldedAscii(a[i]);
+            const char right = runB ? '0' : foldedAscii(b[j]);
+            if (left != right)
+                return sign(left, right);
+            ++i;
+            ++j;
+            continue;
+        }
+        const qsizetype startA = i;
+        const qsizetype startB = j;
+        while (i < a.size() && a[i] == '0')
+            ++i;
+        while (j < b.size() && b[j] == '0')
+            ++j;
+        const qsizetype valueA = i;
+        const qsizetype valueB = j;
+        while (i < a.size() && isAsciiDigit(a[i]))
+            ++i;
+        while (j < b.size() && isAsciiDigit(b[j]))
+            ++j;
+        if (i - valueA != j - valueB)
+            return sign(i - valueA, j - valueB);
+        if (const int digits = a.sliced(valueA, i - valueA).compare(b.sliced(valueB, j - valueB)); digits != 0)
+            return sign(digits, 0);
+        if (zeros == 0)
+            zeros = sign(valueA - startA, valueB - startB);
+    }
+    if (i < a.size() || j < b.size())
+        return i < a.size() ? 1 : -1; // the one that ended first is a prefix of the other
+    if (zeros != 0)
+        return zeros;
+    return sign(a.compare(b), 0);
+}
+
 std::vector<qsizetype> naturalOrder(const QStringList &texts)
 {
     std::vector<NaturalKey> keys;

@@ -1,7 +1,9 @@
 #pragma once
 
+#include <QByteArrayView>
 #include <QString>
 #include <QStringList>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -39,6 +41,11 @@ private:
 
 // Negative, zero or positive as `a` comes before, with or after `b` in natural order.
 int naturalCompare(const QString &a, const QString &b);
+
+// The same comparison of two texts given as ASCII bytes, read in place without making keys,
+// for callers that compare names they hold as bytes many times (a folder's sort); none when
+// either holds a byte outside ASCII.
+std::optional<int> naturalCompareAscii(QByteArrayView a, QByteArrayView b);
 
 // The positions of `texts` in natural order: texts[order[0]] comes first. For sorting any
 // collection of items by their names.

@@ -48,6 +48,34 @@ TEST(NaturalOrder, ComparesPairs)
     }
 }
 
+// Names held as ASCII bytes compare in place exactly as their text does; other bytes are left
+// to the text comparison.
+TEST(NaturalOrder, AsciiBytesCompareAsTheirText)
+{
+    QStringList names = {"a", "A", "a0", "a00", "a1", "a01", "A1", "a1b", "a01b", "a1B", "a2", "a10", "b", "1", "01",
+                         "001", "10", "9", "0", "00", "x1y01", "x01y1", "x01y01", "Z", "_", "[", "~", " ", "a b",
+                         "dossier 2", "dossier 10", "dossier 010"};
+    for (const Before &row : rows)
+        names << row.first << row.second;
+    const auto sign = [](int v) { return (v > 0) - (v < 0); };
+    const auto isAscii = [](const QString &text) {
+        return std::all_of(text.begin(), text.end(), [](QChar c) { return c.unicode() < 0x80; });
+    };
+    for (const QString &a : names) {
+        for (const QString &b : names) {
+            const QByteArray left = a.toUtf8();
+            const QByteArray right = b.toUtf8();
+            const auto ascii = tk::naturalCompareAscii(left, right);
+            if (!isAscii(a) || !isAscii(b)) {
+                EXPECT_FALSE(ascii) << a.toStdString() << " " << b.toStdString();
+                continue;
+            }
+            ASSERT_TRUE(ascii) << a.toStdString() << " " << b.toStdString();
+            EXPECT_EQ(*ascii, sign(naturalCompare(a, b))) << a.toStdString() << " " << b.toStdString();
+        }
+    }
+}
+
 // Names as a folder holds them, shuffled, come back in the order a person expects.
 TEST(NaturalOrder, SortsAFolderOfNames)
 {

@@ -1,14 +1,15 @@
 #!/usr/bin/python3
 """Starts the built Album under Xvfb and drives it through the accessibility bus (AT-SPI), as
 a person with a screen reader would: the splash hands over to the directory selection window,
-"Créer Album" is found by its name and pressed, the album pages forward, "Fermer" goes back to
+"Créer Album" is found by its name and pressed, the album pages forward and back, a cell opens
+the zoom window whose "Copier" copies and "Effacer" deletes the picture, "Fermer" goes back to
 the directory window and its "Fermer" ends the program. The page counter files and "lire.txt"
 are checked byte for byte on disk.
 
     album_e2e.py <Album> <ramivue-regsvr> <libRamivue.so>
 
 With ALBUM_CAPTURE_DIR set, it also keeps screenshots there (splash.png, repertoire.png,
-album.png; needs ImageMagick's import). Exit status 77 (skipped) only when the accessibility
+album.png, zoom.png; needs ImageMagick's import). Exit status 77 (skipped) only when the accessibility
 bus cannot be started."""
 
 import os
@@ -201,6 +202,30 @@ def inner(argv):
             driver.press("==>")
             driver.wait("page 2 in the counter files",
                         lambda: all(read(p) == b" 1 \r\n" for p in counters))
+            driver.press("<==")
+            driver.button("photo01.bmp")
+
+            # The zoom window opens from a cell; its two "Copier" copy the file's own bytes
+            # into the folder its list shows (the working folder at first).
+            driver.press("photo01.bmp")
+            driver.button("Effacer")
+            capture("zoom.png")
+            driver.press("Copier")
+            driver.wait('the copy panel', lambda: not driver.find(pyatspi.ROLE_PUSH_BUTTON, "Effacer"))
+            driver.press("Copier")
+            driver.wait("the copy of photo01.bmp",
+                        lambda: read(os.path.join(run, "photo01.bmp")) == read(os.path.join(photos, "photo01.bmp")))
+            driver.wait("the zoom window to close", lambda: not driver.find(pyatspi.ROLE_PUSH_BUTTON, "Copier"))
+
+            # "Effacer" deletes the file and the album is rebuilt without it: the later
+            # pictures move up one cell.
+            driver.press("photo02.bmp")
+            driver.press("Effacer")
+            driver.button("photo37.bmp")
+            if os.path.exists(os.path.join(photos, "photo02.bmp")):
+                fail("photo02.bmp still on disk after Effacer")
+            if driver.find(pyatspi.ROLE_PUSH_BUTTON, "photo02.bmp"):
+                fail("photo02.bmp still shown after Effacer")
 
             driver.press("Fermer")
             driver.press("Non")

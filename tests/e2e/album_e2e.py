@@ -1,16 +1,17 @@
 #!/usr/bin/python3
 """Starts the built Album under Xvfb and drives it through the accessibility bus (AT-SPI), as
 a person with a screen reader would: the splash hands over to the directory selection window,
-"Créer Album" is found by its name and pressed, the album pages forward and back, a caption is renamed, a cell opens
-the zoom window whose "Copier" copies and "Effacer" deletes the picture, "Fermer" goes back to
-the directory window and its "Fermer" ends the program. The page counter files and "lire.txt"
-are checked byte for byte on disk.
+"Créer Album" is found by its name and pressed, the album pages forward and back, a caption is
+renamed, the page is printed through the real print dialog, a cell opens the zoom window whose
+"Copier" copies and "Effacer" deletes the picture, "Fermer" goes back to the directory window
+and its "Fermer" ends the program. The page counter files and "lire.txt" are checked byte for
+byte on disk.
 
     album_e2e.py <Album> <ramivue-regsvr> <libRamivue.so>
 
 With ALBUM_CAPTURE_DIR set, it also keeps screenshots there (splash.png, repertoire.png,
-album.png, zoom.png; needs ImageMagick's import). Exit status 77 (skipped) only when the accessibility
-bus cannot be started."""
+album.png, impression.png, zoom.png; needs ImageMagick's import). Exit status 77 (skipped)
+only when the accessibility bus cannot be started."""
 
 import os
 import shutil
@@ -218,6 +219,16 @@ def inner(argv):
             driver.button("Plage.bmp", CAPTION)
             if not os.path.exists(os.path.join(photos, "photo03.bmp")):
                 fail("renaming a caption touched the file")
+
+            # The page is printed through the real print dialog, into a PDF file here.
+            driver.press("Imprimer cette page")
+            output = driver.wait("the print dialog's output file",
+                                 lambda: driver.find(pyatspi.ROLE_TEXT, "Fichier de sortie :"))
+            capture("impression.png")
+            pdf = os.path.join(top, "page.pdf")
+            output.queryEditableText().setTextContents(pdf)
+            driver.press("Imprimer")
+            driver.wait("the printed page", lambda: (read(pdf) or b"").rstrip().endswith(b"%%EOF"))
 
             # The zoom window opens from a cell; its two "Copier" copy the file's own bytes
             # into the folder its list shows (the working folder at first).

@@ -542,6 +542,30 @@ void CreationPremierePage(benchmark::State &state)
     }
 }
 
+// Album creation given its listing (what the directory window hands over): the album window
+// loaded with it and its first page shown; beside CreationPremierePage, it tells the listing's
+// share from the window's.
+void CreationListeDonnee(benchmark::State &state)
+{
+    const QString dossier = dossierDeCreation(int(state.range(0)));
+    const QStringList fichiers = tk::listFiles(dossier, MotifTousLesFichiersImages);
+    AlbumOuvert ouvert(dossier, int(state.range(0)));
+    for (auto _ : state) {
+        state.PauseTiming();
+        toutOublier();
+        state.ResumeTiming();
+        if (!OuvrirAlbum(ouvert.forms(), dossier, MotifTousLesFichiersImages, fichiers)) {
+            state.SkipWithError("no album was made");
+            return;
+        }
+        QCoreApplication::processEvents();
+        state.PauseTiming();
+        ouvert.decharger();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        state.ResumeTiming();
+    }
+}
+
 // The references of album creation: one listing of the folder ...
 void CreationUneListe(benchmark::State &state)
 {
@@ -647,6 +671,7 @@ BENCHMARK(ScaledDecodeTwoThreads)->Unit(benchmark::kMillisecond)->UseRealTime()-
 BENCHMARK(LibjpegScaledDecodeTwoThreads)->Unit(benchmark::kMillisecond)->UseRealTime()->MeasureProcessCPUTime();
 BENCHMARK(ScaledDecodeOneThread)->Unit(benchmark::kMillisecond)->UseRealTime()->MeasureProcessCPUTime();
 BENCHMARK(CreationPremierePage)->Unit(benchmark::kMillisecond)->UseRealTime()->MeasureProcessCPUTime()->Arg(10000)->Arg(100000);
+BENCHMARK(CreationListeDonnee)->Unit(benchmark::kMillisecond)->UseRealTime()->MeasureProcessCPUTime()->Arg(10000)->Arg(100000);
 BENCHMARK(CreationUneListe)->Unit(benchmark::kMillisecond)->UseRealTime()->MeasureProcessCPUTime()->Arg(10000)->Arg(100000);
 BENCHMARK(CreationUnePage)->Unit(benchmark::kMillisecond)->UseRealTime()->MeasureProcessCPUTime()->Arg(10000)->Arg(100000);
 BENCHMARK(FileListPathAndPattern)->Unit(benchmark::kMillisecond)->UseRealTime()->MeasureProcessCPUTime();

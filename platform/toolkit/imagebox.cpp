@@ -1,8 +1,9 @@
 #include "platform/toolkit/imagebox.h"
 
 #include "platform/toolkit/container.h"
+#include "platform/toolkit/filenames.h"
+#include "platform/toolkit/pressable.h"
 
-#include <QAccessibleWidget>
 #include <QFileInfo>
 #include <QMouseEvent>
 #include <QPainter>
@@ -11,16 +12,15 @@
 
 namespace tk {
 
-class ImageBox::Widget : public QWidget {
+class ImageBox::Widget : public QWidget, public Pressable {
 public:
     explicit Widget(ImageBox &owner) : m_owner(owner) {}
 
     bool border = false;
 
-    bool clickable() const { return bool(m_owner.m_click); }
-    void press() { m_owner.raise(m_owner.m_click); }
-
-    static QAccessibleInterface *accessible(const QString &, QObject *object);
+    bool pressable() const override { return bool(m_owner.m_click); }
+    void press() override { m_owner.raise(m_owner.m_click); }
+    QAccessible::Role restingRole() const override { return QAccessible::Graphic; }
 
 protected:
     void paintEvent(QPaintEvent *) override
@@ -43,60 +43,17 @@ protected:
     void mouseReleaseEvent(QMouseEvent *event) override
     {
         if (event->button() == Qt::LeftButton && rect().contains(event->position().toPoint()))
-            m_owner.raise(m_owner.m_click);
+            press();
     }
 
 private:
     ImageBox &m_owner;
 };
 
-// What assistive technologies see of an image box: its file name, and, when it handles
-// clicks, a button with the "press" action that clicks it.
-class AccessibleImageBox : public QAccessibleWidget {
-public:
-    explicit AccessibleImageBox(QWidget *widget) : QAccessibleWidget(widget, QAccessible::Graphic) {}
-
-    QAccessible::Role role() const override
-    {
-        return box()->clickable() ? QAccessible::Button : QAccessible::Graphic;
-    }
-
-    QStringList actionNames() const override
-    {
-        QStringList names = QAccessibleWidget::actionNames();
-        if (box()->clickable())
-            names.prepend(pressAction());
-        return names;
-    }
-
-    void doAction(const QString &actionName) override
-    {
-        if (actionName == pressAction() && box()->clickable())
-            box()->press();
-        else
-            QAccessibleWidget::doAction(actionName);
-    }
-
-private:
-    ImageBox::Widget *box() const { return static_cast<ImageBox::Widget *>(widget()); }
-};
-
-QAccessibleInterface *ImageBox::Widget::accessible(const QString &, QObject *object)
-{
-    if (auto *box = dynamic_cast<ImageBox::Widget *>(object))
-        return new AccessibleImageBox(box);
-    return nullptr;
-}
-
 ImageBox::ImageBox(Container &container, const QString &name, int index)
     : Control(container, name, index, new Widget(*this), Shape::Box, Text::None),
       m_box(static_cast<Widget *>(widget()))
 {
-    static const bool accessibleInstalled = [] {
-        QAccessible::installFactory(&Widget::accessible);
-        return true;
-    }();
-    Q_UNUSED(accessibleInstalled);
     addProperty(QStringLiteral("Stretch"), [this] { return m_stretch; },
                 [this](const QVariant &v) { setStretch(v.toBool()); });
     addProperty(QStringLiteral("Picture"), [this] { return QVariant::fromValue(m_picture); },
@@ -106,7 +63,7 @@ ImageBox::ImageBox(Container &container, const QString &name, int index)
 void ImageBox::setPicture(const Picture &picture)
 {
     m_picture = picture;
-    m_box->setAccessibleName(picture.isNull() ? QString() : QFileInfo(picture.filePath()).fileName());
+    m_box->setAccessibleName(picture.isNull() ? QString() : displayName(QFileInfo(picture.filePath()).fileName()));
     if (!m_stretch)
         fitPicture();
     m_box->update();

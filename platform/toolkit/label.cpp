@@ -1,21 +1,26 @@
 #include "platform/toolkit/label.h"
 
 #include "platform/toolkit/container.h"
+#include "platform/toolkit/pressable.h"
 
 #include <QLabel>
 #include <QMouseEvent>
 
 namespace tk {
 
-class Label::Widget : public QLabel {
+class Label::Widget : public QLabel, public Pressable {
 public:
     explicit Widget(Label &owner) : m_owner(owner) {}
+
+    bool pressable() const override { return bool(m_owner.m_click); }
+    void press() override { m_owner.raise(m_owner.m_click); }
+    QAccessible::Role restingRole() const override { return QAccessible::StaticText; }
 
 protected:
     void mouseReleaseEvent(QMouseEvent *event) override
     {
         if (event->button() == Qt::LeftButton && rect().contains(event->position().toPoint()))
-            m_owner.raise(m_owner.m_click);
+            press();
     }
 
 private:

@@ -210,6 +210,10 @@ void Album::relierEvenements()
     for (int k = 0; k < 36; ++k) {
         Image2(k).onClick([this, k] { Image2_Click(k); });
         label1(k).onClick([this, k] { label1_Click(k); });
+        // A picture and its caption carry the same name: a screen reader tells them apart
+        // by what pressing them does.
+        Image2(k).widget()->setAccessibleDescription(QStringLiteral("Voir l'image"));
+        label1(k).widget()->setAccessibleDescription(QStringLiteral("Renommer pour l'impression"));
     }
     Check1->onClick([this] { Check1_Click(); });
     VoirRep->onClick([this] { VoirRep_Click(); });

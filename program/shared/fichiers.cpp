@@ -137,13 +137,21 @@ std::optional<int> entier(std::optional<double> valeur)
     return valeur ? tk::wholeNumber(*valeur) : std::nullopt;
 }
 
-// The first line, ended by CR LF, LF, CR or the end of the file; nothing when reading fails.
+// The longest first line read: far more than any folder path, so that a large file chosen
+// by mistake is refused at once rather than read whole into memory.
+constexpr qsizetype LigneMax = 64 * 1024;
+
+// The first line, ended by CR LF, LF, CR or the end of the file; nothing when reading fails
+// or the line is longer than any path.
 std::optional<QString> premiereLigne(QFile &fichier)
 {
     QByteArray ligne;
     char c = 0;
-    while (fichier.getChar(&c) && c != '\r' && c != '\n')
+    while (fichier.getChar(&c) && c != '\r' && c != '\n') {
+        if (ligne.size() == LigneMax)
+            return std::nullopt;
         ligne.append(c);
+    }
     if (fichier.error() != QFileDevice::NoError)
         return std::nullopt;
     return tk::fromFileName(ligne);

@@ -1,15 +1,17 @@
 #!/usr/bin/python3
 """Starts the built Album under Xvfb and drives it through the accessibility bus (AT-SPI), as
 a person with a screen reader would: the splash hands over to the directory selection window,
-"Créer Album" is found by its name and pressed, the album pages forward, "Fermer" goes back to
-the directory window and its "Fermer" ends the program. The page counter files and "lire.txt"
-are checked byte for byte on disk.
+"Créer Album" is found by its name and pressed, the album pages forward and back, a caption is
+renamed, the page is printed through the real print dialog, a cell opens the zoom window whose
+"Copier" copies and "Effacer" deletes the picture, "Fermer" goes back to the directory window
+and its "Fermer" ends the program. The page counter files and "lire.txt" are checked byte for
+byte on disk.
 
     album_e2e.py <Album> <ramivue-regsvr> <libRamivue.so>
 
 With ALBUM_CAPTURE_DIR set, it also keeps screenshots there (splash.png, repertoire.png,
-album.png; needs ImageMagick's import). Exit status 77 (skipped) only when the accessibility
-bus cannot be started."""
+album.png, impression.png, zoom.png; needs ImageMagick's import). Exit status 77 (skipped)
+only when the accessibility bus cannot be started."""
 
 import os
 import shutil
@@ -23,6 +25,9 @@ SKIP = 77
 INNER = "ALBUM_E2E_INNER"
 # Generous: under AddressSanitizer the splash alone takes ten seconds.
 DEADLINE_S = 90
+# What pressing a cell's picture or its caption does, as the album tells a screen reader.
+PICTURE = "Voir l'image"
+CAPTION = "Renommer pour l'impression"
 
 
 def fail(message):
@@ -73,7 +78,7 @@ class Driver:
                 return app
         return None
 
-    def find(self, role, name):
+    def find(self, role, name, description=None):
         app = self.application()
         if app is None:
             return None
@@ -82,6 +87,7 @@ class Driver:
         def wanted(node):
             try:
                 return (node.getRole() == role and node.name == name
+                        and (description is None or node.description == description)
                         and node.getState().contains(states))
             except Exception:
                 return False
@@ -116,12 +122,12 @@ class Driver:
             self.process.kill()
             self.process.wait()
 
-    def button(self, name):
+    def button(self, name, description=None):
         return self.wait('the button "%s"' % name,
-                         lambda: self.find(self.pyatspi.ROLE_PUSH_BUTTON, name))
+                         lambda: self.find(self.pyatspi.ROLE_PUSH_BUTTON, name, description))
 
-    def press(self, name):
-        button = self.button(name)
+    def press(self, name, description=None):
+        button = self.button(name, description)
         action = button.queryAction()
         for i in range(action.nActions):
             if action.getName(i) in ("press", "Press", "click"):
@@ -201,6 +207,50 @@ def inner(argv):
             driver.press("==>")
             driver.wait("page 2 in the counter files",
                         lambda: all(read(p) == b" 1 \r\n" for p in counters))
+            driver.press("<==")
+            driver.button("photo01.bmp", PICTURE)
+
+            # A caption is renamed for printing through the real input box.
+            driver.press("photo03.bmp", CAPTION)
+            prompt = "Entrer le nouveau nom (le nom ne sera que changer pour l'impression)"
+            field = driver.wait("the input box", lambda: driver.find(pyatspi.ROLE_TEXT, prompt))
+            field.queryEditableText().setTextContents("Plage.bmp")
+            driver.press("OK")
+            driver.button("Plage.bmp", CAPTION)
+            if not os.path.exists(os.path.join(photos, "photo03.bmp")):
+                fail("renaming a caption touched the file")
+
+            # The page is printed through the real print dialog, into a PDF file here.
+            driver.press("Imprimer cette page")
+            output = driver.wait("the print dialog's output file",
+                                 lambda: driver.find(pyatspi.ROLE_TEXT, "Fichier de sortie :"))
+            capture("impression.png")
+            pdf = os.path.join(top, "page.pdf")
+            output.queryEditableText().setTextContents(pdf)
+            driver.press("Imprimer")
+            driver.wait("the printed page", lambda: (read(pdf) or b"").rstrip().endswith(b"%%EOF"))
+
+            # The zoom window opens from a cell; its two "Copier" copy the file's own bytes
+            # into the folder its list shows (the working folder at first).
+            driver.press("photo01.bmp", PICTURE)
+            driver.button("Effacer")
+            capture("zoom.png")
+            driver.press("Copier")
+            driver.wait('the copy panel', lambda: not driver.find(pyatspi.ROLE_PUSH_BUTTON, "Effacer"))
+            driver.press("Copier")
+            driver.wait("the copy of photo01.bmp",
+                        lambda: read(os.path.join(run, "photo01.bmp")) == read(os.path.join(photos, "photo01.bmp")))
+            driver.wait("the zoom window to close", lambda: not driver.find(pyatspi.ROLE_PUSH_BUTTON, "Copier"))
+
+            # "Effacer" deletes the file and the album is rebuilt without it: the later
+            # pictures move up one cell.
+            driver.press("photo02.bmp", PICTURE)
+            driver.press("Effacer")
+            driver.button("photo37.bmp", PICTURE)
+            if os.path.exists(os.path.join(photos, "photo02.bmp")):
+                fail("photo02.bmp still on disk after Effacer")
+            if driver.find(pyatspi.ROLE_PUSH_BUTTON, "photo02.bmp", PICTURE):
+                fail("photo02.bmp still shown after Effacer")
 
             driver.press("Fermer")
             driver.press("Non")

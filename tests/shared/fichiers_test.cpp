@@ -319,6 +319,14 @@ TEST_F(FichiersTest, AlbumFileThatCannotBeWrittenOrReadIsReported)
     EXPECT_EQ(lecture, "Impossible de lire le fichier « " + chemin("absent.alb") + " ».");
     ASSERT_TRUE(QDir().mkpath(chemin("dossier.alb")));
     echec([&] { lireAlbum(chemin("dossier.alb")); });
+
+    // A large file taken for an album: refused, not read whole as one line.
+    ecrire(chemin("grand.alb"), QByteArray(1024 * 1024, 'x'));
+    EXPECT_EQ(echec([&] { lireAlbum(chemin("grand.alb")); }),
+              "Impossible de lire le fichier « " + chemin("grand.alb") + " ».");
+    const QByteArray limite(64 * 1024, 'x');
+    ecrire(chemin("limite.alb"), limite + "\r\n");
+    EXPECT_EQ(lireAlbum(chemin("limite.alb")), QString::fromLatin1(limite));
 }
 
 // A file size limit stands for a full disk: writes past it fail, whoever runs the test.

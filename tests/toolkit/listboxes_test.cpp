@@ -4,6 +4,7 @@
 #include "platform/toolkit/filenames.h"
 #include "platform/toolkit/forms.h"
 #include "platform/toolkit/imagebox.h"
+#include "platform/toolkit/label.h"
 #include "platform/toolkit/picture.h"
 #include "platform/toolkit/scriptedservices.h"
 #include "platform/toolkit/window.h"
@@ -35,6 +36,8 @@ public:
         lecteurs->setGeometry(2400, 120, 2115, 315);
         image = add<tk::ImageBox>(QStringLiteral("Image1"));
         image->setGeometry(120, 2000, 1065, 1065);
+        legende = add<tk::Label>(QStringLiteral("label1"));
+        legende->setGeometry(120, 3100, 1065, 255);
         dossiers->onChange([this] { ++changementsDossier; });
         lecteurs->onChange([this] { ++changementsLecteur; });
     }
@@ -42,6 +45,7 @@ public:
     tk::DirListBox *dossiers;
     tk::DriveListBox *lecteurs;
     tk::ImageBox *image;
+    tk::Label *legende;
     int changementsDossier = 0;
     int changementsLecteur = 0;
 };
@@ -181,28 +185,48 @@ TEST_F(ListBoxes, aDriveChosenByThePersonRaisesChangeAndOneNotReadyIsRefused)
     EXPECT_EQ(fenetre.changementsLecteur, avant + 3);
 }
 
-TEST_F(ListBoxes, anImageBoxIsPressedThroughAccessibilityOnlyWhenItHandlesClicks)
+TEST_F(ListBoxes, aPictureOrACaptionIsPressedThroughAccessibilityOnlyWhenItHandlesClicks)
 {
-    ASSERT_TRUE(testsupport::writeImage(dossier.filePath("photo.bmp"), "BMP", 10, 10));
-    fenetre.image->setPicture(tk::Picture::load(dossier.filePath("photo.bmp")));
-    QAccessibleInterface *acces = QAccessible::queryAccessibleInterface(fenetre.image->widget());
-    ASSERT_NE(acces, nullptr);
-    EXPECT_EQ(acces->text(QAccessible::Name), QStringLiteral("photo.bmp"));
-    EXPECT_EQ(acces->role(), QAccessible::Graphic);
-    ASSERT_NE(acces->actionInterface(), nullptr);
-    EXPECT_FALSE(acces->actionInterface()->actionNames().contains(QAccessibleActionInterface::pressAction()));
+    // A name that is not UTF-8 is read out as its best guess, never as escaped bytes.
+    const QString nom = tk::fromFileName(QByteArrayLiteral("caf\xE9.bmp"));
+    ASSERT_TRUE(testsupport::writeImage(dossier.filePath(nom), "BMP", 10, 10));
+    fenetre.image->setPicture(tk::Picture::load(dossier.filePath(nom)));
+    fenetre.legende->setCaption(QStringLiteral("café.bmp"));
 
-    int clics = 0;
-    fenetre.image->onClick([&] { ++clics; });
-    EXPECT_EQ(acces->role(), QAccessible::Button);
-    ASSERT_TRUE(acces->actionInterface()->actionNames().contains(QAccessibleActionInterface::pressAction()));
-    acces->actionInterface()->doAction(QAccessibleActionInterface::pressAction());
-    EXPECT_EQ(clics, 1);
-    // A failing handler ends in the window's message, as a click does.
-    fenetre.image->onClick([] { throw tk::Error(tk::ErrFileAccess, QStringLiteral("Échec")); });
-    acces->actionInterface()->doAction(QAccessibleActionInterface::pressAction());
-    ASSERT_EQ(dialogues.messages.size(), 1u);
-    EXPECT_EQ(dialogues.messages.back().text, QStringLiteral("Échec"));
+    struct Cas {
+        QWidget *widget;
+        std::function<void(std::function<void()>)> onClick;
+        QAccessible::Role auRepos;
+    };
+    const Cas cas[] = {
+        {fenetre.image->widget(), [&](std::function<void()> f) { fenetre.image->onClick(std::move(f)); },
+         QAccessible::Graphic},
+        {fenetre.legende->widget(), [&](std::function<void()> f) { fenetre.legende->onClick(std::move(f)); },
+         QAccessible::StaticText},
+    };
+    for (const Cas &c : cas) {
+        SCOPED_TRACE(c.widget->metaObject()->className());
+        QAccessibleInterface *acces = QAccessible::queryAccessibleInterface(c.widget);
+        ASSERT_NE(acces, nullptr);
+        EXPECT_EQ(acces->text(QAccessible::Name), QStringLiteral("café.bmp"));
+        EXPECT_EQ(acces->role(), c.auRepos);
+        ASSERT_NE(acces->actionInterface(), nullptr);
+        EXPECT_FALSE(acces->actionInterface()->actionNames().contains(QAccessibleActionInterface::pressAction()));
+
+        int clics = 0;
+        c.onClick([&] { ++clics; });
+        EXPECT_EQ(acces->role(), QAccessible::Button);
+        ASSERT_TRUE(acces->actionInterface()->actionNames().contains(QAccessibleActionInterface::pressAction()));
+        acces->actionInterface()->doAction(QAccessibleActionInterface::pressAction());
+        EXPECT_EQ(clics, 0) << "pressed from the event loop, as a button is";
+        QTRY_COMPARE(clics, 1);
+        // A failing handler ends in the window's message, as a click does.
+        dialogues.messages.clear();
+        c.onClick([] { throw tk::Error(tk::ErrFileAccess, QStringLiteral("Échec")); });
+        acces->actionInterface()->doAction(QAccessibleActionInterface::pressAction());
+        QTRY_COMPARE(dialogues.messages.size(), 1u);
+        EXPECT_EQ(dialogues.messages.back().text, QStringLiteral("Échec"));
+    }
 }
 
 } // namespace

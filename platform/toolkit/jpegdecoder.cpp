@@ -133,6 +133,18 @@ bool turnsByQuarter(int orientation)
     return orientation >= 5;
 }
 
+// Reads the stream's header, keeping its EXIF segments; false when it cannot be read.
+bool readHeader(Decompression &decompression)
+{
+    jpeg_decompress_struct &info = decompression.info;
+    return guarded(decompression.error, [&] {
+        jpeg_create_decompress(&info);
+        info.src = &decompression.source->mgr;
+        jpeg_save_markers(&info, JPEG_APP0 + 1, 0xffff);
+        jpeg_read_header(&info, TRUE);
+    });
+}
+
 // The stored picture turned as `orientation` says it should be seen.
 QImage upright(const QImage &stored, int orientation)
 {
@@ -249,20 +261,22 @@ int exifOrientation(QByteArrayView segment)
     return 1;
 }
 
+QSize ownSize(QIODevice &device)
+{
+    Decompression decompression(device);
+    if (!readHeader(decompression))
+        return QSize();
+    const QSize stored(int(decompression.info.image_width), int(decompression.info.image_height));
+    return turnsByQuarter(orientationOf(decompression.info)) ? stored.transposed() : stored;
+}
+
 Decoded decode(QIODevice &device, const std::function<QSize(const QSize &)> &wanted, qint64 maxStoredPixels,
                qint64 maxDecodedPixels)
 {
     Decompression decompression(device);
     jpeg_decompress_struct &info = decompression.info;
     ErrorManager &error = decompression.error;
-
-    const bool headerRead = guarded(error, [&] {
-        jpeg_create_decompress(&info);
-        info.src = &decompression.source->mgr;
-        jpeg_save_markers(&info, JPEG_APP0 + 1, 0xffff);
-        jpeg_read_header(&info, TRUE);
-    });
-    if (!headerRead)
+    if (!readHeader(decompression))
         return {};
     const QSize stored(int(info.image_width), int(info.image_height));
     if (stored.isEmpty() || qint64(stored.width()) * stored.height() > maxStoredPixels)

@@ -25,6 +25,10 @@ bool recognise(QByteArrayView head);
 // outside it.
 int exifOrientation(QByteArrayView segment);
 
+// The own size, upright, of the JPEG read from `device`, from its header only; invalid when the
+// header cannot be read.
+QSize ownSize(QIODevice &device);
+
 struct Decoded {
     QSize ownSize; // upright
     QImage image;  // upright, at the size decoded

@@ -327,6 +327,11 @@ QSize Picture::ownSize(const QString &path)
     // A bitmap tells its size only once it is checked whole.
     if (isBitmapFile(file.peek(32)))
         return decodeBitmapFile(file, QSize()).ownSize;
+    // A JPEG's header is read as the cells' decoder reads it, with its limit.
+    if (jpeg::recognise(file.peek(3))) {
+        const QSize own = jpeg::ownSize(file);
+        return own.isEmpty() || pixelCount(own) > maxScalablePixels ? QSize() : own;
+    }
     QImageReader reader;
     return readHeader(file, reader) ? uprightSize(reader) : QSize();
 }

@@ -102,6 +102,7 @@ TEST(JpegDecoder, EveryExifOrientationIsTurnedUpright)
         const QByteArray stored = jpegOf(storedFor(upright, orientation));
         ASSERT_TRUE(testsupport::writeBytes(path, testsupport::withExifOrientation(stored, orientation)));
 
+        EXPECT_EQ(Picture::ownSize(path), QSize(64, 32));
         const Picture own = Picture::loadCell(path, QSize());
         EXPECT_EQ(own.size(), QSize(64, 32));
         EXPECT_EQ(own.image().size(), QSize(64, 32));
@@ -298,6 +299,11 @@ TEST(JpegDecoder, DamagedFilesFailCleanly)
     for (const Row &row : rows) {
         SCOPED_TRACE(row.name);
         const tk::jpeg::Decoded decoded = decodeBytes(row.bytes, QSize(40, 30));
+        QBuffer header;
+        header.setData(row.bytes);
+        header.open(QIODevice::ReadOnly);
+        const QSize own = tk::jpeg::ownSize(header);
+        EXPECT_TRUE(own == QSize(160, 120) || !own.isValid()) << own.width() << " x " << own.height();
         if (row.empty) {
             EXPECT_TRUE(decoded.image.isNull());
         } else {

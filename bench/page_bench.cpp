@@ -1,13 +1,16 @@
 // One page of the album window showing 36 photos of 6000 × 4000 (the first display, the page
-// shown again, a page prepared in advance, a page whose thumbnails exist, and the memory used
-// paging through 20 pages), next to decoding the same files in full on two threads and at 1/8
-// scale on one and two threads, through QImageReader and through libjpeg itself; and the
-// album's file list filled from a folder of 100 000 files, next to listing that folder alone
-// and through QDir.
+// shown again, a page prepared in advance, a page whose thumbnails exist, in this process and
+// in a new one, and the memory used paging through 20 pages), next to decoding the same files
+// in full on two threads and at 1/8 scale on one and two threads, through QImageReader and
+// through libjpeg itself, and the cells' decode through either reader; album creation to its
+// first page with 10 000 and 100 000 files, next to one listing and one page display of the
+// same folder; and the album's file list filled from a folder of 100 000 files, next to
+// listing that folder alone and through QDir.
 //
 // The photos and the large folder are made on the first run in the temporary folder
-// (album-picture-bench) and reused by later runs; thumbnails go to a cache folder of the run's
-// own, never to the home folder. Times are wall-clock; the CPU column is the processor time of
+// (album-picture-bench) and reused by later runs; the creation folders (hard links to one small
+// photo) are made once per run and removed at its end; thumbnails go to a cache folder of the
+// run's own, never to the home folder. Times are wall-clock; the CPU column is the processor time of
 // the whole process (every thread), which a busy machine does not inflate.
 #include "bench/benchfiles.h"
 #include "platform/toolkit/filelistbox.h"
@@ -28,6 +31,8 @@
 
 #include <QApplication>
 #include <QDir>
+#include <QElapsedTimer>
+#include <QProcess>
 #include <QEvent>
 #include <QFile>
 #include <QFileInfo>
@@ -41,7 +46,11 @@
 
 #include <csetjmp>
 #include <cstdio>
+#include <iostream>
 #include <jpeglib.h>
+#include <map>
+#include <memory>
+#include <unistd.h>
 
 namespace {
 
@@ -76,6 +85,8 @@ public:
     }
 
     void decharger() { m_forms.unload(QStringLiteral("Album")); }
+
+    tk::Forms &forms() { return m_forms; }
 
 private:
     QString m_dossier;
@@ -203,6 +214,71 @@ void PageAfficheVignettes(benchmark::State &state)
     checkPage(state, album);
 }
 
+// The flag that makes this program the new process of PageAfficheVignettesNouveauProcessus.
+const char *const optionEnfant = "--premiere-page-vignettes";
+
+// In the new process: the album window loaded on the photo folder, then the time of its first
+// display (Travail: the page read, the cells filled, the window painted) printed in ms.
+int premierePageDansCeProcessus()
+{
+    AlbumOuvert ouvert;
+    Album &album = ouvert.charger();
+    QElapsedTimer chrono;
+    chrono.start();
+    album.Travail();
+    QCoreApplication::processEvents();
+    const qint64 nanosecondes = chrono.nsecsElapsed();
+    for (int k = 0; k < benchfiles::PageSize; ++k) {
+        if (album.Image2(k).picture().isNull())
+            return 1;
+    }
+    std::cout << double(nanosecondes) / 1e6 << std::endl;
+    ouvert.decharger();
+    return 0;
+}
+
+// The first display of a page whose thumbnails exist, in a new process (this program started
+// again with optionEnfant), so that nothing decoded in this one counts. The time is the one
+// the new process measures around its first display; the process's whole life, from start to
+// exit, is given beside it (process_ms).
+void PageAfficheVignettesNouveauProcessus(benchmark::State &state)
+{
+    toutOublier();
+    {
+        AlbumOuvert ouvert;
+        ouvert.charger().Travail();
+        tk::thumbnails::waitForStores();
+        ouvert.decharger();
+    }
+    const int vignettes = int(QDir(QString::fromLocal8Bit(tk::thumbnails::folder()) + QStringLiteral("/large"))
+                                  .entryList(QDir::Files).size());
+    if (vignettes < benchfiles::PageSize) {
+        state.SkipWithError("the thumbnails were not written");
+        return;
+    }
+    double processus = 0;
+    for (auto _ : state) {
+        QElapsedTimer chrono;
+        chrono.start();
+        QProcess enfant;
+        enfant.start(QCoreApplication::applicationFilePath(), {QString::fromLatin1(optionEnfant)});
+        if (!enfant.waitForFinished(60000) || enfant.exitStatus() != QProcess::NormalExit || enfant.exitCode() != 0) {
+            state.SkipWithError("the new process did not show the page");
+            return;
+        }
+        processus += double(chrono.nsecsElapsed()) / 1e6;
+        bool lu = false;
+        const double millisecondes = enfant.readAllStandardOutput().trimmed().toDouble(&lu);
+        if (!lu) {
+            state.SkipWithError("the new process gave no time");
+            return;
+        }
+        state.SetIterationTime(millisecondes / 1000);
+    }
+    state.counters["process_ms"] = processus / double(state.iterations());
+    state.counters["thumbnails"] = vignettes;
+}
+
 // The process's peak memory (VmHWM) in MB since its last reset, and the reset.
 double picMemoire()
 {
@@ -281,6 +357,38 @@ void PictureLoadAll(benchmark::State &state)
         benchmark::DoNotOptimize(pictures);
     }
     state.SetItemsProcessed(state.iterations() * benchfiles::PageSize);
+}
+
+// The cells' decode of the 36 photos on two threads, through Qt's reader (Picture::load) or
+// libjpeg's own interface (Picture::loadCell): the reader the cells keep is the faster one.
+void decodeCellsTwoThreads(benchmark::State &state, tk::Picture (*load)(const QString &, const QSize &))
+{
+    AlbumOuvert ouvert;
+    const QSize cell = ouvert.charger().Image2(0).shownPixels();
+    QThreadPool pool;
+    pool.setMaxThreadCount(2);
+    for (auto _ : state) {
+        QAtomicInt failed = 0;
+        QtConcurrent::blockingMap(&pool, benchfiles::photos(), [&](const QString &path) {
+            const tk::Picture picture = load(path, cell);
+            if (picture.isNull())
+                failed.storeRelaxed(1);
+            benchmark::DoNotOptimize(picture);
+        });
+        if (failed.loadRelaxed())
+            state.SkipWithError("a photo was not decoded");
+    }
+    state.SetItemsProcessed(state.iterations() * benchfiles::PageSize);
+}
+
+void CellsQtReaderTwoThreads(benchmark::State &state)
+{
+    decodeCellsTwoThreads(state, [](const QString &path, const QSize &cell) { return tk::Picture::load(path, cell); });
+}
+
+void CellsLibjpegTwoThreads(benchmark::State &state)
+{
+    decodeCellsTwoThreads(state, tk::Picture::loadCell);
 }
 
 // The 36 photos decoded by QImageReader on a pool of two threads, at `scaledSize` (in full
@@ -384,6 +492,112 @@ void ScaledDecodeOneThread(benchmark::State &state)
     state.SetItemsProcessed(state.iterations() * benchfiles::PageSize);
 }
 
+// A folder of `count` pictures for album creation: hard links to one small photo, made once
+// per run in the temporary folder and removed with it at the end of the run.
+QString dossierDeCreation(int count)
+{
+    static std::map<int, std::unique_ptr<QTemporaryDir>> dossiers;
+    std::unique_ptr<QTemporaryDir> &dossier = dossiers[count];
+    if (dossier)
+        return dossier->path();
+    dossier = std::make_unique<QTemporaryDir>(QDir::temp().filePath(QStringLiteral("album-creation-XXXXXX")));
+    // A file system limits the links to one file (65 000 on ext4): one photo per 50 000 names.
+    constexpr int liensParPhoto = 50000;
+    const QImage photo = benchfiles::photoLike(1).scaled(600, 400);
+    QByteArray source;
+    for (int i = 0; i < count; ++i) {
+        if (i % liensParPhoto == 0) {
+            const QString modele = dossier->filePath(QStringLiteral("modele%1.jpg.original").arg(i / liensParPhoto));
+            if (!photo.save(modele, "JPEG", 90))
+                qFatal("cannot write %s", qPrintable(modele));
+            source = QFile::encodeName(modele);
+        }
+        const QByteArray nom = QFile::encodeName(dossier->filePath(QStringLiteral("IMG_%1.jpg").arg(i + 1, 6, 10, QLatin1Char('0'))));
+        if (::link(source.constData(), nom.constData()) != 0)
+            qFatal("cannot link %s", nom.constData());
+    }
+    return dossier->path();
+}
+
+// Album creation to its first page, cold: the folder listed once, the album window loaded with
+// that listing, its first page shown and painted (the window is unloaded outside the time).
+void CreationPremierePage(benchmark::State &state)
+{
+    const QString dossier = dossierDeCreation(int(state.range(0)));
+    AlbumOuvert ouvert(dossier, int(state.range(0)));
+    for (auto _ : state) {
+        state.PauseTiming();
+        toutOublier();
+        state.ResumeTiming();
+        if (!CreerAlbum(ouvert.forms(), dossier, MotifTousLesFichiersImages)) {
+            state.SkipWithError("no album was made");
+            return;
+        }
+        QCoreApplication::processEvents();
+        state.PauseTiming();
+        checkPage(state, ouvert.forms().load<Album>(QStringLiteral("Album")));
+        ouvert.decharger();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        state.ResumeTiming();
+    }
+}
+
+// Album creation given its listing (what the directory window hands over): the album window
+// loaded with it and its first page shown; beside CreationPremierePage, it tells the listing's
+// share from the window's.
+void CreationListeDonnee(benchmark::State &state)
+{
+    const QString dossier = dossierDeCreation(int(state.range(0)));
+    const QStringList fichiers = tk::listFiles(dossier, MotifTousLesFichiersImages);
+    AlbumOuvert ouvert(dossier, int(state.range(0)));
+    for (auto _ : state) {
+        state.PauseTiming();
+        toutOublier();
+        state.ResumeTiming();
+        if (!OuvrirAlbum(ouvert.forms(), dossier, MotifTousLesFichiersImages, fichiers)) {
+            state.SkipWithError("no album was made");
+            return;
+        }
+        QCoreApplication::processEvents();
+        state.PauseTiming();
+        ouvert.decharger();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        state.ResumeTiming();
+    }
+}
+
+// The references of album creation: one listing of the folder ...
+void CreationUneListe(benchmark::State &state)
+{
+    const QString dossier = dossierDeCreation(int(state.range(0)));
+    for (auto _ : state) {
+        const QStringList noms = tk::listFiles(dossier, MotifTousLesFichiersImages);
+        if (noms.size() != state.range(0))
+            state.SkipWithError("unexpected number of files listed");
+        benchmark::DoNotOptimize(noms);
+    }
+}
+
+// ... and one display of its first page, cold, on an album window already open.
+void CreationUnePage(benchmark::State &state)
+{
+    const QString dossier = dossierDeCreation(int(state.range(0)));
+    AlbumOuvert ouvert(dossier, int(state.range(0)));
+    Album &album = ouvert.charger();
+    album.Travail();
+    QCoreApplication::processEvents();
+    for (auto _ : state) {
+        state.PauseTiming();
+        // The next page, prepared after each display, is left to finish outside the time.
+        attendreLeCache(2 * benchfiles::PageSize);
+        toutOublier();
+        state.ResumeTiming();
+        album.Affiche();
+        QCoreApplication::processEvents();
+    }
+    checkPage(state, album);
+}
+
 void checkListed(benchmark::State &state, qsizetype listed)
 {
     if (listed != benchfiles::ListedPictures)
@@ -444,15 +658,22 @@ void EntryList(benchmark::State &state)
 
 BENCHMARK(PageAffiche)->Unit(benchmark::kMillisecond)->UseRealTime()->MeasureProcessCPUTime();
 BENCHMARK(PageAfficheAgain)->Unit(benchmark::kMillisecond)->UseRealTime()->MeasureProcessCPUTime();
-BENCHMARK(PageSuivantePreparee)->Unit(benchmark::kMillisecond)->UseRealTime()->MeasureProcessCPUTime()->Iterations(benchfiles::PagedPages - 1);
+BENCHMARK(PageSuivantePreparee)->Unit(benchmark::kMillisecond)->UseRealTime()->MeasureProcessCPUTime()->Iterations(8);
 BENCHMARK(PageAfficheVignettes)->Unit(benchmark::kMillisecond)->UseRealTime()->MeasureProcessCPUTime();
+BENCHMARK(PageAfficheVignettesNouveauProcessus)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(5);
 BENCHMARK(Pages20)->Unit(benchmark::kMillisecond)->UseRealTime()->MeasureProcessCPUTime()->Iterations(1);
 BENCHMARK(PageTravail)->Unit(benchmark::kMillisecond)->UseRealTime()->MeasureProcessCPUTime();
 BENCHMARK(PictureLoadAll)->Unit(benchmark::kMillisecond)->UseRealTime()->MeasureProcessCPUTime();
+BENCHMARK(CellsQtReaderTwoThreads)->Unit(benchmark::kMillisecond)->UseRealTime()->MeasureProcessCPUTime();
+BENCHMARK(CellsLibjpegTwoThreads)->Unit(benchmark::kMillisecond)->UseRealTime()->MeasureProcessCPUTime();
 BENCHMARK(FullDecodeTwoThreads)->Unit(benchmark::kMillisecond)->UseRealTime()->MeasureProcessCPUTime();
 BENCHMARK(ScaledDecodeTwoThreads)->Unit(benchmark::kMillisecond)->UseRealTime()->MeasureProcessCPUTime();
 BENCHMARK(LibjpegScaledDecodeTwoThreads)->Unit(benchmark::kMillisecond)->UseRealTime()->MeasureProcessCPUTime();
 BENCHMARK(ScaledDecodeOneThread)->Unit(benchmark::kMillisecond)->UseRealTime()->MeasureProcessCPUTime();
+BENCHMARK(CreationPremierePage)->Unit(benchmark::kMillisecond)->UseRealTime()->MeasureProcessCPUTime()->Arg(10000)->Arg(100000);
+BENCHMARK(CreationListeDonnee)->Unit(benchmark::kMillisecond)->UseRealTime()->MeasureProcessCPUTime()->Arg(10000)->Arg(100000);
+BENCHMARK(CreationUneListe)->Unit(benchmark::kMillisecond)->UseRealTime()->MeasureProcessCPUTime()->Arg(10000)->Arg(100000);
+BENCHMARK(CreationUnePage)->Unit(benchmark::kMillisecond)->UseRealTime()->MeasureProcessCPUTime()->Arg(10000)->Arg(100000);
 BENCHMARK(FileListPathAndPattern)->Unit(benchmark::kMillisecond)->UseRealTime()->MeasureProcessCPUTime();
 BENCHMARK(FileListRefresh)->Unit(benchmark::kMillisecond)->UseRealTime()->MeasureProcessCPUTime();
 BENCHMARK(ListFiles)->Unit(benchmark::kMillisecond)->UseRealTime()->MeasureProcessCPUTime();
@@ -466,6 +687,9 @@ int main(int argc, char **argv)
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
+    // The new process of PageAfficheVignettesNouveauProcessus: the cache folder is its parent's.
+    if (argc == 2 && qstrcmp(argv[1], optionEnfant) == 0)
+        return premierePageDansCeProcessus();
     if (!cacheDesVignettes().isValid())
         return 1;
     qputenv("XDG_CACHE_HOME", cacheDesVignettes().path().toUtf8());

@@ -2,7 +2,7 @@
 # Builds a fuzz target with clang (libFuzzer, AddressSanitizer and UndefinedBehaviorSanitizer)
 # and runs it. Each target's corpus stays in fuzz/corpus-<target>, out of git (the list
 # arithmetic keeps fuzz/corpus).
-# Usage: fuzz/run.sh [idl|metafile] [seconds]   (default: idl, 180 seconds)
+# Usage: fuzz/run.sh [idl|metafile|jpeg] [seconds]   (default: idl, 180 seconds)
 set -euo pipefail
 top=$(cd "$(dirname "$0")/.." && pwd)
 target=idl
@@ -12,6 +12,8 @@ if [[ $# -gt 0 && ! $1 =~ ^[0-9]+$ ]]; then
 fi
 seconds=${1:-180}
 out="$top/fuzz/build"
+libraries=()
+seeds=()
 mkdir -p "$out"
 case $target in
 idl)
@@ -26,6 +28,15 @@ metafile)
     max_len=20000
     options=(-dict="$top/fuzz/metafile.dict")
     ;;
+jpeg)
+    corpus="$top/fuzz/corpus-jpeg"
+    sources=("$top/platform/toolkit/jpegdecoder.cpp")
+    max_len=20000
+    options=()
+    libraries=(-ljpeg)
+    # Two small JPEGs (an EXIF orientation, a progressive file), read besides the corpus.
+    seeds=("$top/fuzz/seeds-jpeg")
+    ;;
 *)
     echo "unknown target: $target" >&2
     exit 2
@@ -35,7 +46,7 @@ mkdir -p "$corpus"
 clang++ -std=c++20 -g -O1 -fPIC -fsanitize=fuzzer,address,undefined -fno-omit-frame-pointer \
     -I"$top" $(pkg-config --cflags Qt6Core Qt6Gui Qt6Widgets) \
     "${sources[@]}" "$top/fuzz/${target}_fuzz.cpp" $(pkg-config --libs Qt6Core Qt6Gui Qt6Widgets) \
-    -o "$out/${target}_fuzz"
+    "${libraries[@]}" -o "$out/${target}_fuzz"
 # Folders named in fuzzed lists are looked up under a throw-away home.
 home=$(mktemp -d)
 trap 'rm -rf "$home"' EXIT
@@ -53,4 +64,4 @@ if [[ $target == metafile && -z $(ls -A "$corpus") ]]; then
 '\3\0\0\0\0\0' > "$corpus/seed.wmf"
 fi
 HOME="$home" XDG_CONFIG_HOME="$home/.config" ASAN_OPTIONS=detect_leaks=0 QT_QPA_PLATFORM=offscreen \
-    "$out/${target}_fuzz" -max_total_time="$seconds" -max_len=$max_len -print_final_stats=1 "${options[@]}" "$corpus"
+    "$out/${target}_fuzz" -max_total_time="$seconds" -max_len=$max_len -print_final_stats=1 "${options[@]}" "$corpus" "${seeds[@]}"

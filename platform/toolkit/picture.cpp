@@ -2,6 +2,7 @@
 
 #include "platform/toolkit/bitmapfile.h"
 #include "platform/toolkit/filenames.h"
+#include "platform/toolkit/jpegdecoder.h"
 #include "platform/toolkit/metafile.h"
 
 #include <QFile>
@@ -232,9 +233,26 @@ Decoded decodeWithReader(QFile &file, const QSize &pixels, Fit fit = Fit::Fill)
     return result;
 }
 
+// A JPEG through libjpeg's own interface, scaled while decoding, then stretched exactly.
+Decoded decodeJpegFile(QFile &file, const QSize &pixels, Fit fit)
+{
+    QSize target;
+    const auto wanted = [&](const QSize &own) { return target = decodeTarget(own, pixels, fit); };
+    jpeg::Decoded decoded = jpeg::decode(file, wanted, maxScalablePixels, maxDecodedPixels);
+    if (decoded.image.isNull())
+        return {};
+    Decoded result;
+    result.ownSize = decoded.ownSize;
+    result.image = scaledTo(std::move(decoded.image), target);
+    return result;
+}
+
+// Which reader decodes a JPEG: Qt's, or libjpeg's own for the pictures of cells.
+enum class JpegReader { Qt, Own };
+
 // Decodes the picture in `path` at `pixels` (upright, proportions not kept); with an invalid
 // `pixels`, at its own size. Gives a null image when the file holds no decodable picture.
-Decoded decode(const QString &path, const QSize &pixels, Fit fit = Fit::Fill)
+Decoded decode(const QString &path, const QSize &pixels, Fit fit = Fit::Fill, JpegReader jpegReader = JpegReader::Qt)
 {
     QFile file;
     if (!openRegularFile(path, file))
@@ -243,6 +261,8 @@ Decoded decode(const QString &path, const QSize &pixels, Fit fit = Fit::Fill)
         return decodeBitmapFile(file, pixels, fit);
     if (Metafile::recognise(file.peek(Metafile::recognisedBytes)))
         return decodeMetafile(file, pixels, fit);
+    if (jpegReader == JpegReader::Own && jpeg::recognise(file.peek(3)))
+        return decodeJpegFile(file, pixels, fit);
     return decodeWithReader(file, pixels, fit);
 }
 
@@ -259,17 +279,23 @@ Picture::Picture() = default;
 
 Picture Picture::load(const QString &path, const QSize &shownPixels)
 {
-    return loaded(path, shownPixels, false);
+    return loaded(path, shownPixels, false, false);
+}
+
+Picture Picture::loadCell(const QString &path, const QSize &cell)
+{
+    return loaded(path, cell, false, true);
 }
 
 Picture Picture::loadWithin(const QString &path, const QSize &box)
 {
-    return loaded(path, box, true);
+    return loaded(path, box, true, true);
 }
 
-Picture Picture::loaded(const QString &path, const QSize &pixels, bool keepProportions)
+Picture Picture::loaded(const QString &path, const QSize &pixels, bool keepProportions, bool forCell)
 {
-    Decoded decoded = decode(path, pixels, keepProportions ? Fit::Within : Fit::Fill);
+    Decoded decoded = decode(path, pixels, keepProportions ? Fit::Within : Fit::Fill,
+                             forCell ? JpegReader::Own : JpegReader::Qt);
     Picture picture;
     if (!decoded.image.isNull())
         picture.d = std::make_shared<const Data>(
@@ -301,6 +327,11 @@ QSize Picture::ownSize(const QString &path)
     // A bitmap tells its size only once it is checked whole.
     if (isBitmapFile(file.peek(32)))
         return decodeBitmapFile(file, QSize()).ownSize;
+    // A JPEG's header is read as the cells' decoder reads it, with its limit.
+    if (jpeg::recognise(file.peek(3))) {
+        const QSize own = jpeg::ownSize(file);
+        return own.isEmpty() || pixelCount(own) > maxScalablePixels ? QSize() : own;
+    }
     QImageReader reader;
     return readHeader(file, reader) ? uprightSize(reader) : QSize();
 }

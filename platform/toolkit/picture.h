@@ -42,8 +42,13 @@ public:
     // A picture embedded in the program: its pixels, no file behind them.
     static Picture fromImage(const QImage &image);
 
+    // Loads the file at `path` for a cell of `cell` pixels, as load() does, except that a JPEG
+    // is decoded through libjpeg's own interface (platform/toolkit/jpegdecoder.h): the fastest
+    // way to a small picture of a large photo.
+    static Picture loadCell(const QString &path, const QSize &cell);
+
     // Loads the file at `path` with its pixels inside `box`, proportions kept, never enlarged
-    // (what a thumbnail is made from).
+    // (what a thumbnail and a cell picture are made from); a JPEG as loadCell() decodes it.
     static Picture loadWithin(const QString &path, const QSize &box);
 
     // A picture of the file at `path` whose own size is `ownSize`, with pixels obtained
@@ -79,7 +84,7 @@ public:
     void paint(QPainter &painter, const QRectF &target) const;
 
 private:
-    static Picture loaded(const QString &path, const QSize &pixels, bool keepProportions);
+    static Picture loaded(const QString &path, const QSize &pixels, bool keepProportions, bool forCell);
 
     struct Data;
     std::shared_ptr<const Data> d;

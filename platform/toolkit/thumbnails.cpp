@@ -26,6 +26,11 @@ struct Kind {
 };
 constexpr Kind kinds[] = {{"normal", NormalSide}, {"large", LargeSide}};
 
+// zlib's fastest level (Qt's PNG writer maps 0-100 onto zlib's 0-9). A page's thumbnails are
+// written while pictures are decoded; the default level takes a third longer for a file 7 %
+// smaller.
+constexpr int pngCompression = 20;
+
 bool covers(const QSize &size, const QSize &cell)
 {
     return size.width() >= cell.width() && size.height() >= cell.height();
@@ -143,8 +148,10 @@ bool writePng(const QByteArray &path, const QImage &image)
     bool written = ::fchmod(fd, 0600) == 0;
     if (written) {
         QFile file;
-        written = file.open(fd, QIODevice::WriteOnly, QFileDevice::DontCloseHandle)
-            && QImageWriter(&file, "png").write(image) && file.flush();
+        QImageWriter writer(&file, "png");
+        writer.setCompression(pngCompression);
+        written = file.open(fd, QIODevice::WriteOnly, QFileDevice::DontCloseHandle) && writer.write(image)
+            && file.flush();
     }
     written = ::close(fd) == 0 && written;
     if (written && ::rename(temporary.constData(), path.constData()) == 0)

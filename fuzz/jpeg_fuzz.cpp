@@ -1,20 +1,13 @@
 // Feeds arbitrary bytes to the cells' JPEG decoder and to the EXIF orientation reader: nothing
 // may be read outside the bytes, end the process or hang, and a picture that comes out has the
 // size asked for.
+#include "fuzz/offscreengui.h"
 #include "platform/toolkit/jpegdecoder.h"
 
 #include <QBuffer>
-#include <QGuiApplication>
 
 #include <cstdint>
 #include <cstdlib>
-
-extern "C" int LLVMFuzzerInitialize(int *argc, char ***argv)
-{
-    setenv("QT_QPA_PLATFORM", "offscreen", 0);
-    static QGuiApplication application(*argc, *argv);
-    return 0;
-}
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size)
 {

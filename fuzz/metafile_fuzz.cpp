@@ -1,20 +1,13 @@
 // Feeds arbitrary bytes to the metafile player: parsed, then played onto a small picture and
 // into a clipped, mirrored target, nothing may be read outside the bytes or hang.
+#include "fuzz/offscreengui.h"
 #include "platform/toolkit/metafile.h"
 
-#include <QGuiApplication>
 #include <QImage>
 #include <QPainter>
 
 #include <cstdint>
 #include <cstdlib>
-
-extern "C" int LLVMFuzzerInitialize(int *argc, char ***argv)
-{
-    setenv("QT_QPA_PLATFORM", "offscreen", 0);
-    static QGuiApplication application(*argc, *argv);
-    return 0;
-}
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size)
 {

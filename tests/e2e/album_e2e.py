@@ -1,13 +1,16 @@
 #!/usr/bin/python3
-"""Starts the built Album under Xvfb and drives it through the accessibility bus (AT-SPI), as
-a person with a screen reader would: the splash hands over to the directory selection window,
-"Créer Album" is found by its name and pressed, the album pages forward and back, a caption is
-renamed, the page is printed through the real print dialog, a cell opens the zoom window whose
-"Copier" copies and "Effacer" deletes the picture, "Fermer" goes back to the directory window
-and its "Fermer" ends the program. The page counter files and "lire.txt" are checked byte for
-byte on disk.
+"""Starts the built Album through its launcher, as ./run does, under Xvfb and drives it through
+the accessibility bus (AT-SPI), as a person with a screen reader would: the splash hands over
+to the directory selection window, "Créer Album" is found by its name and pressed, the album
+pages forward and back, a caption is renamed, the page is printed through the real print
+dialog, a cell opens the zoom window whose "Copier" copies and "Effacer" deletes the picture,
+"Fermer" goes back to the directory window and its "Fermer" ends the program. The page counter
+files and "lire.txt" are checked byte for byte on disk.
 
-    album_e2e.py <Album> <ramivue-regsvr> <libRamivue.so>
+    album_e2e.py <album-bureau> <ramivue-regsvr> <libRamivue.so>
+
+The launcher starts the program in $XDG_STATE_HOME/album, the folder that stands for the root
+of drive C: ("lire.txt" and the page counters live there).
 
 With ALBUM_CAPTURE_DIR set, it also keeps screenshots there (splash.png, repertoire.png,
 album.png, impression.png, zoom.png; needs ImageMagick's import). Exit status 77 (skipped)
@@ -148,7 +151,7 @@ def capture(name):
 
 
 def inner(argv):
-    album, regsvr, library = (os.path.abspath(a) for a in argv)
+    launcher, regsvr, library = (os.path.abspath(a) for a in argv)
     try:
         import pyatspi
         pyatspi.Registry.getDesktop(0).childCount
@@ -159,8 +162,8 @@ def inner(argv):
     top = tempfile.mkdtemp(prefix="album-e2e-")
     try:
         photos = os.path.join(top, "photos, été")
-        run = os.path.join(top, "run")
         state = os.path.join(top, "state")
+        run = os.path.join(state, "album")
         os.makedirs(photos)
         os.makedirs(run)
         # 40 pictures: two pages.
@@ -185,7 +188,7 @@ def inner(argv):
 
         log = os.path.join(top, "album.log")
         with open(log, "wb") as out:
-            process = subprocess.Popen([album], cwd=run, env=env, stdout=out, stderr=subprocess.STDOUT)
+            process = subprocess.Popen([launcher], cwd=top, env=env, stdout=out, stderr=subprocess.STDOUT)
         driver = Driver(pyatspi, process, log)
         try:
             driver.wait('the splash "ALBUM"', lambda: driver.find(pyatspi.ROLE_LABEL, "ALBUM"))
@@ -195,7 +198,7 @@ def inner(argv):
             capture("repertoire.png")
             driver.press("Créer Album")
 
-            counters = [os.path.join(state, "album", n) for n in ("SuivantPage", "PrecedentPage")]
+            counters = [os.path.join(run, n) for n in ("SuivantPage", "PrecedentPage")]
             driver.wait('the button "==>" of page 1', lambda: driver.find(pyatspi.ROLE_PUSH_BUTTON, "==>"))
             capture("album.png")
             for path in counters:

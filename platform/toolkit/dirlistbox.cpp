@@ -45,18 +45,7 @@ std::optional<QStringList> subfolders(const QString &folder)
     return names;
 }
 
-QString joined(const QString &folder, const QString &name)
-{
-    return folder.endsWith(QLatin1Char('/')) ? folder + name : folder + QLatin1Char('/') + name;
-}
-
 } // namespace
-
-QString currentFolder()
-{
-    std::unique_ptr<char, void (*)(void *)> cwd(::getcwd(nullptr, 0), &std::free);
-    return cwd ? fromFileName(QByteArray(cwd.get())) : QStringLiteral("/");
-}
 
 DirListBox::DirListBox(Container &container, const QString &name, int index)
     : Control(container, name, index, new QListWidget), m_list(static_cast<QListWidget *>(widget()))
@@ -81,7 +70,7 @@ DirListBox::DirListBox(Container &container, const QString &name, int index)
 
 void DirListBox::setPath(const QString &path)
 {
-    QString clean = QDir::cleanPath(QDir::isAbsolutePath(path) ? path : joined(currentFolder(), path));
+    QString clean = QDir::cleanPath(QDir::isAbsolutePath(path) ? path : joinPath(currentFolder(), path));
     const std::optional<QStringList> children = subfolders(clean);
     if (!children)
         throw Error(ErrPathNotFound,
@@ -97,11 +86,11 @@ void DirListBox::setPath(const QString &path)
     QListWidgetItem *current = addEntry(QStringLiteral("/"), reached, 0);
     int level = 1;
     for (const QString &part : clean.split(QLatin1Char('/'), Qt::SkipEmptyParts)) {
-        reached = joined(reached, part);
+        reached = joinPath(reached, part);
         current = addEntry(part, reached, level++);
     }
     for (const QString &child : *children)
-        addEntry(child, joined(clean, child), level);
+        addEntry(child, joinPath(clean, child), level);
     m_list->setCurrentItem(current);
 
     const bool changed = clean != m_path;

@@ -37,7 +37,4 @@ private:
     std::function<void()> m_change;
 };
 
-// The program's current folder as lossless file-name text.
-QString currentFolder();
-
 } // namespace tk

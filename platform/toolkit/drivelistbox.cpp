@@ -1,7 +1,6 @@
 #include "platform/toolkit/drivelistbox.h"
 
 #include "platform/shell/location.h"
-#include "platform/toolkit/dirlistbox.h"
 #include "platform/toolkit/error.h"
 #include "platform/toolkit/filenames.h"
 

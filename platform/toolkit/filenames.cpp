@@ -8,6 +8,7 @@
 #include <cstdlib>
 #include <fcntl.h>
 #include <filesystem>
+#include <memory>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -184,14 +185,16 @@ QByteArray finalTarget(const QByteArray &path)
 bool openForReading(const QString &path, QFile &file)
 {
     const QByteArray bytes = toFileName(path);
-    if (bytes.isEmpty())
+    struct stat status {};
+    // A FIFO or a device in the place of a file would block the read or never end, and opening
+    // some devices acts on them: both are refused before opening. The descriptor is checked
+    // again in case the name was replaced in between (O_NONBLOCK keeps that open from
+    // blocking on a FIFO).
+    if (bytes.isEmpty() || ::stat(bytes.constData(), &status) != 0 || !S_ISREG(status.st_mode))
         return false;
-    // A FIFO or a device in the place of a file would block the read or never end:
-    // O_NONBLOCK keeps the open itself from waiting, and only a regular file is read.
     const int fd = ::open(bytes.constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
     if (fd < 0)
         return false;
-    struct stat status {};
     if (::fstat(fd, &status) != 0 || !S_ISREG(status.st_mode)
         || !file.open(fd, QIODevice::ReadOnly, QFileDevice::AutoCloseHandle)) {
         ::close(fd);
@@ -230,6 +233,17 @@ bool replaceFile(const QString &path, const QByteArray &contents)
         return false;
     }
     return true;
+}
+
+QString joinPath(const QString &folder, const QString &name)
+{
+    return folder.endsWith(QLatin1Char('/')) ? folder + name : folder + QLatin1Char('/') + name;
+}
+
+QString currentFolder()
+{
+    std::unique_ptr<char, void (*)(void *)> cwd(::getcwd(nullptr, 0), &std::free);
+    return cwd ? fromFileName(QByteArray(cwd.get())) : QString();
 }
 
 bool isFolder(const QString &path)

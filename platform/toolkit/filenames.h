@@ -45,6 +45,13 @@ bool openForReading(const QString &path, QFile &file);
 // file it names, which is the one replaced. False when it could not be done.
 bool replaceFile(const QString &path, const QByteArray &contents);
 
+// `folder` and `name` joined by one "/".
+QString joinPath(const QString &folder, const QString &name);
+
+// The program's current folder, its bytes kept; empty when it cannot be read (removed since
+// the program started).
+QString currentFolder();
+
 // Whether `path` names a folder (a symbolic link to one counts).
 bool isFolder(const QString &path);
 

@@ -13,10 +13,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
 #include <numeric>
 
 namespace tk {
@@ -61,25 +57,15 @@ void raiseAllocationLimit()
     Q_UNUSED(raised);
 }
 
-// Opens `path` for reading only when it is a regular file (a symbolic link to one counts).
-// A FIFO named like a picture would block the read and a device may never end, so both are
-// refused before opening; the descriptor is checked again after opening in case the name was
-// replaced in between (O_NONBLOCK keeps that open from blocking on a FIFO).
-bool openRegularFile(const QString &path, QFile &file)
+// Opens the picture file `path` names: a regular file that is not empty.
+bool openPictureFile(const QString &path, QFile &file)
 {
-    const QByteArray name = toFileName(path);
-    struct stat status {};
-    if (name.isEmpty() || ::stat(name.constData(), &status) != 0 || !S_ISREG(status.st_mode))
+    if (!openForReading(path, file))
         return false;
-    const int fd = ::open(name.constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
-    if (fd < 0)
-        return false;
-    if (::fstat(fd, &status) != 0 || !S_ISREG(status.st_mode) || status.st_size == 0
-        || !file.open(fd, QIODevice::ReadOnly, QFileDevice::AutoCloseHandle)) {
-        ::close(fd);
-        return false;
-    }
-    return true;
+    if (file.size() > 0)
+        return true;
+    file.close();
+    return false;
 }
 
 // An icon or cursor file holds several images: the reader is moved to the largest one. Its
@@ -255,7 +241,7 @@ enum class JpegReader { Qt, Own };
 Decoded decode(const QString &path, const QSize &pixels, Fit fit = Fit::Fill, JpegReader jpegReader = JpegReader::Qt)
 {
     QFile file;
-    if (!openRegularFile(path, file))
+    if (!openPictureFile(path, file))
         return {};
     if (isBitmapFile(file.peek(32)))
         return decodeBitmapFile(file, pixels, fit);
@@ -322,7 +308,7 @@ Picture Picture::fromPixels(const QString &path, const QSize &ownSize, QImage im
 QSize Picture::ownSize(const QString &path)
 {
     QFile file;
-    if (!openRegularFile(path, file))
+    if (!openPictureFile(path, file))
         return QSize();
     // A bitmap tells its size only once it is checked whole.
     if (isBitmapFile(file.peek(32)))

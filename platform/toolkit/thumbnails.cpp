@@ -10,9 +10,7 @@
 #include <QImageWriter>
 
 #include <cerrno>
-#include <climits>
 #include <cstdlib>
-#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -46,36 +44,21 @@ QSize fitted(const QSize &size, int side)
 
 QByteArray absolutePath(const QByteArray &path)
 {
-    QByteArray absolute = path;
-    if (!absolute.startsWith('/')) {
-        char here[PATH_MAX];
-        if (!::getcwd(here, sizeof here))
+    QString absolute = fromFileName(path);
+    if (!absolute.startsWith(QLatin1Char('/'))) {
+        const QString here = currentFolder();
+        if (here.isEmpty())
             return QByteArray();
-        absolute = QByteArray(here) + '/' + absolute;
+        absolute = joinPath(here, absolute);
     }
     // "a/./b" and "a//b" name the same file as "a/b"; the URI is made from the clean form.
-    return toFileName(QDir::cleanPath(fromFileName(absolute)));
+    return toFileName(QDir::cleanPath(absolute));
 }
 
 QByteArray thumbnailPath(const QByteArray &uri, const Kind &kind)
 {
     return folder() + '/' + kind.name + '/'
         + QCryptographicHash::hash(uri, QCryptographicHash::Md5).toHex() + ".png";
-}
-
-// Opens `path` for reading when it is a regular file; -1 otherwise. O_NONBLOCK keeps a FIFO
-// put in the thumbnail's place from blocking the open.
-int openRegular(const QByteArray &path)
-{
-    const int fd = ::open(path.constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
-    if (fd < 0)
-        return -1;
-    struct stat status {};
-    if (::fstat(fd, &status) != 0 || !S_ISREG(status.st_mode)) {
-        ::close(fd);
-        return -1;
-    }
-    return fd;
 }
 
 // Whether the thumbnail was made from the file in `state`. (The keys are read from the image:
@@ -95,14 +78,9 @@ bool madeFrom(const QImage &thumbnail, const QByteArray &uri, const FileState &s
 QImage read(const QByteArray &path, const QByteArray &uri, const FileState &state, const QSize &cell,
             int side)
 {
-    const int fd = openRegular(path);
-    if (fd < 0)
-        return QImage();
     QFile file;
-    if (!file.open(fd, QIODevice::ReadOnly, QFileDevice::AutoCloseHandle)) {
-        ::close(fd);
+    if (!openForReading(fromFileName(path), file))
         return QImage();
-    }
     QImageReader reader(&file, "png");
     const QSize size = reader.size();
     // A thumbnail larger than its kind allows is not one; it is not decoded at all.

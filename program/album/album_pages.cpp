@@ -20,15 +20,6 @@
 
 using namespace Donnees;
 
-namespace {
-
-QString cheminImage(const QString &dossier, const QString &nom)
-{
-    return dossier.endsWith(QLatin1Char('/')) ? dossier + nom : dossier + QLatin1Char('/') + nom;
-}
-
-} // namespace
-
 void Album::Travail()
 {
     NomRep->setVisible(false);
@@ -119,7 +110,7 @@ void Album::Afficher_Cases(Images images)
     // unless they are in memory already.
     QStringList chemins;
     for (int i = Debut; i <= Fin; ++i)
-        chemins << cheminImage(NomRepertoire, File1->list(i));
+        chemins << tk::joinPath(NomRepertoire, File1->list(i));
     const std::vector<tk::Picture> decodees =
         images == Images::Sans ? std::vector<tk::Picture>(std::size_t(chemins.size()))
                                : m_images.load(chemins, Image2(0).shownPixels());
@@ -151,7 +142,7 @@ QStringList Album::cheminsDeLaPage(int page) const
         return chemins;
     const int fin = std::min({Pages::premiereImage(page) + DerniereCase, NombreImages - 1, File1->listCount() - 1});
     for (int i = Pages::premiereImage(page); i <= fin; ++i)
-        chemins << cheminImage(NomRepertoire, File1->list(i));
+        chemins << tk::joinPath(NomRepertoire, File1->list(i));
     return chemins;
 }
 

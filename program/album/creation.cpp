@@ -5,6 +5,7 @@
 #include "platform/toolkit/error.h"
 #include "platform/toolkit/filelistbox.h"
 #include "platform/toolkit/filelisting.h"
+#include "platform/toolkit/filenames.h"
 #include "platform/toolkit/forms.h"
 #include "platform/toolkit/label.h"
 #include "program/album/album.h"
@@ -32,8 +33,7 @@ bool prendreDossierDeLAlbum(LireRepertoire &fenetre)
         return false;
     }
     const QString dossier = fenetre.File1->path();
-    RepertoireAlbum = Fichiers::lireAlbum(dossier.endsWith(QLatin1Char('/')) ? dossier + nom
-                                                                               : dossier + QLatin1Char('/') + nom);
+    RepertoireAlbum = Fichiers::lireAlbum(tk::joinPath(dossier, nom));
     fenetre.ChoixTypeDeFichier->setListIndex(0);
     // A stored folder that cannot be listed must not leave the album made from the folder
     // shown before.

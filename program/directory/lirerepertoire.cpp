@@ -51,24 +51,6 @@ void styleBouton(tk::CommandButton &bouton, const QString &texte)
     bouton.setFont(QStringLiteral("Arial"), 8.15, true);
 }
 
-// The program's current directory, its bytes kept.
-QString dossierCourant()
-{
-    QByteArray octets(4096, '\0');
-    while (!::getcwd(octets.data(), std::size_t(octets.size()))) {
-        if (errno != ERANGE)
-            return {};
-        octets.resize(octets.size() * 2);
-    }
-    return tk::fromFileName(QByteArray(octets.constData()));
-}
-
-// A folder path and a file name joined by one "/".
-QString cheminFichier(const QString &dossier, const QString &nom)
-{
-    return dossier.endsWith(QLatin1Char('/')) ? dossier + nom : dossier + QLatin1Char('/') + nom;
-}
-
 } // namespace
 
 const LireRepertoire::TypeDeFichier LireRepertoire::TypesDeFichier[9] = {
@@ -118,7 +100,7 @@ void LireRepertoire::construireControles()
     File1->setGeometry(525, 3063, 3375, 2275);
     File1->setBackColor(CielPale);
     File1->setFont(QStringLiteral("Arial"), 8.15, true);
-    const QString courant = dossierCourant();
+    const QString courant = tk::currentFolder();
     if (!courant.isEmpty())
         File1->setPath(courant);
 
@@ -283,7 +265,7 @@ void LireRepertoire::Command3_Click()
 {
     if (File1->listIndex() < 0)
         return;
-    NomFichier = cheminFichier(File1->path(), File1->fileName());
+    NomFichier = tk::joinPath(File1->path(), File1->fileName());
     // The file may be gone or out of reach: the person is told, and the list stays as it is.
     if (::unlink(tk::toFileName(NomFichier).constData()) != 0) {
         const int erreur = errno;

@@ -9,7 +9,6 @@
 
 #include <charconv>
 #include <cmath>
-#include <filesystem>
 #include <limits>
 
 namespace Fichiers {
@@ -171,11 +170,7 @@ QString racineC()
 
 QString cheminDernierRepertoire()
 {
-    std::error_code erreur;
-    const std::string courant = std::filesystem::current_path(erreur).native();
-    const QString dossier = erreur ? QDir::currentPath() : tk::fromFileName(QByteArray::fromStdString(courant));
-    return dossier.endsWith(QLatin1Char('/')) ? dossier + QStringLiteral("lire.txt")
-                                              : dossier + QStringLiteral("/lire.txt");
+    return tk::joinPath(tk::currentFolder(), QStringLiteral("lire.txt"));
 }
 
 QString cheminSuivantPage()

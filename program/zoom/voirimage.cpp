@@ -47,11 +47,6 @@ void styleBouton(tk::CommandButton &bouton, const QString &texte)
     bouton.setFont(QStringLiteral("MS Sans Serif"), 7.47, true);
 }
 
-QString joindre(const QString &dossier, const QString &nom)
-{
-    return dossier.endsWith(QLatin1Char('/')) ? dossier + nom : dossier + QLatin1Char('/') + nom;
-}
-
 } // namespace
 
 VoirImage::VoirImage(tk::Forms &forms) : tk::Window(forms, QStringLiteral("VoirImage"))
@@ -127,7 +122,7 @@ void VoirImage::load()
     Drive1->setVisible(false);
 
     const Album *album = forms().find<Album>(QStringLiteral("Album"));
-    CheminImage = joindre(album ? album->File1->path() : NomRepertoire, m_nomImage);
+    CheminImage = tk::joinPath(album ? album->File1->path() : NomRepertoire, m_nomImage);
     if (!laisserPasser())
         return;
 
@@ -227,5 +222,5 @@ void VoirImage::keyPressEvent(QKeyEvent *event)
 
 QString VoirImage::destination() const
 {
-    return joindre(Dir1->path(), m_nomImage);
+    return tk::joinPath(Dir1->path(), m_nomImage);
 }

@@ -14,6 +14,7 @@ using tk::displayName;
 using tk::fromFileName;
 using tk::toFileName;
 using tk::isFolder;
+using tk::joinPath;
 using tk::makeFolders;
 using tk::openForReading;
 using tk::replaceFile;
@@ -75,6 +76,15 @@ TEST(FileNames, EveryByteStringRoundTrips)
 TEST(FileNames, TypedTextIsUtf8)
 {
     EXPECT_EQ(toFileName(u"Été/à Noël"_qs), QByteArray("\xC3\x89t\xC3\xA9/\xC3\xA0 No\xC3\xABl"));
+}
+
+TEST(FileNames, PathsJoinWithOneSlash)
+{
+    const QString latin1 = fromFileName("caf\xE9");
+    EXPECT_EQ(joinPath(u"/photos"_qs, latin1), u"/photos/"_qs + latin1);
+    EXPECT_EQ(joinPath(u"/photos/"_qs, u"a.jpg"_qs), u"/photos/a.jpg"_qs);
+    EXPECT_EQ(joinPath(u"/"_qs, u"a.jpg"_qs), u"/a.jpg"_qs);
+    EXPECT_EQ(toFileName(joinPath(latin1, latin1)), QByteArray("caf\xE9/caf\xE9"));
 }
 
 // Files opened and replaced by the bytes of their names.

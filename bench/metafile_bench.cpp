@@ -4,6 +4,7 @@
 // for a printed cell; next to it, parsing alone and, for reference, scaling an 800 × 600
 // picture down to the cell as a bitmap picture is shown.
 #include "platform/toolkit/metafile.h"
+#include "tests/support/metafilewriter.h"
 
 #include <QGuiApplication>
 #include <QImage>
@@ -13,43 +14,17 @@
 
 namespace {
 
-void put16(QByteArray &bytes, int value)
-{
-    bytes.append(char(value & 0xff));
-    bytes.append(char((value >> 8) & 0xff));
-}
-
-void record(QByteArray &bytes, quint16 function, const std::vector<int> &words, const QByteArray &tail = {})
-{
-    const qsizetype size = 3 + qsizetype(words.size()) + (tail.size() + 1) / 2;
-    put16(bytes, int(size & 0xffff));
-    put16(bytes, int(size >> 16));
-    put16(bytes, function);
-    for (int word : words)
-        put16(bytes, word);
-    bytes += tail;
-    if (tail.size() % 2)
-        bytes.append('\0');
-}
-
 // 8 × 6 inches in twips; 450 shapes of 8 records and 450 texts of 2, with the header records.
 QByteArray diagram()
 {
+    using namespace testsupport::wmf;
     constexpr int width = 11520;
     constexpr int height = 8640;
-    QByteArray bytes;
-    const int placeable[] = {0xCDD7, 0x9AC6, 0, 0, 0, width, height, 1440, 0, 0, 0};
-    for (int word : placeable)
-        put16(bytes, word);
-    for (int word : {1, 9, 0x0300, 0, 0, 4, 0, 0, 0})
-        put16(bytes, word);
-    record(bytes, 0x0103, {8});
-    record(bytes, 0x020B, {0, 0});
-    record(bytes, 0x020C, {height, width});
+    Writer file(QRect(0, 0, width, height), 1440);
+    file.add(SetMapMode, {8}).add(SetWindowOrg, {0, 0}).add(SetWindowExt, {height, width});
     // Italic, underline, strike-out, character set and the rest at zero, then the face name.
-    record(bytes, 0x02FB, {-160, 0, 0, 0, 400}, QByteArray(8, '\0') + QByteArray("Arial\0\0\0", 8)); // slot 0
-    record(bytes, 0x012D, {0});
-    record(bytes, 0x0102, {1});
+    file.add(CreateFont, {-160, 0, 0, 0, 400}, QByteArray(8, '\0') + QByteArray("Arial\0\0\0", 8)); // slot 0
+    file.select(0).add(SetBkMode, {1});
 
     QRandomGenerator random(12);
     for (int i = 0; i < 450; ++i) {
@@ -58,27 +33,22 @@ QByteArray diagram()
         const int w = 300 + int(random.bounded(900));
         const int h = 200 + int(random.bounded(600));
         const int colour = int(random.bounded(0xffffff));
-        record(bytes, 0x02FA, {0, 15, 0, colour & 0xffff, 0}); // slot 1
-        record(bytes, 0x012D, {1});
-        record(bytes, 0x02FC, {0, (colour >> 8) & 0xffff, colour >> 16 & 0xff, 0}); // slot 2
-        record(bytes, 0x012D, {2});
-        record(bytes, 0x0324, {6, x, y, x + w, y, x + w + 100, y + h / 2, x + w, y + h, x, y + h, x - 100, y + h / 2});
-        record(bytes, 0x0325, {3, x + w / 2, y + h, x + w / 2 + 50, y + h + 300, x + w, y + h + 300});
-        record(bytes, 0x01F0, {1});
-        record(bytes, 0x01F0, {2});
+        file.add(CreatePen, {0, 15, 0, colour & 0xffff, 0}).select(1); // slot 1
+        file.add(CreateBrush, {0, (colour >> 8) & 0xffff, colour >> 16 & 0xff, 0}).select(2); // slot 2
+        file.add(Polygon, {6, x, y, x + w, y, x + w + 100, y + h / 2, x + w, y + h, x, y + h, x - 100, y + h / 2});
+        file.add(Polyline, {3, x + w / 2, y + h, x + w / 2 + 50, y + h + 300, x + w, y + h + 300});
+        file.add(DeleteObject, {1}).add(DeleteObject, {2});
 
-        QByteArray text = QByteArray("Bo\xeete n\xb0 ") + QByteArray::number(i);
-        std::vector<int> words = {y + h / 2, x + 60, int(text.size()), 0};
+        const QByteArray text = QByteArray("Bo\xeete n\xb0 ") + QByteArray::number(i);
         QByteArray tail = text;
         if (tail.size() % 2)
             tail.append('\0');
         for (qsizetype c = 0; c < text.size(); ++c)
             put16(tail, 90);
-        record(bytes, 0x0209, {colour >> 4 & 0xffff, 0});
-        record(bytes, 0x0A32, words, tail);
+        file.add(SetTextColor, {colour >> 4 & 0xffff, 0});
+        file.add(ExtTextOut, {y + h / 2, x + 60, int(text.size()), 0}, tail);
     }
-    record(bytes, 0x0000, {});
-    return bytes;
+    return file.bytes(4);
 }
 
 const QByteArray &diagramBytes()

@@ -1,6 +1,7 @@
 #include "tests/support/testfiles.h"
 
 #include "platform/toolkit/filenames.h"
+#include "tests/support/metafilewriter.h"
 
 #include <QDir>
 #include <QFile>
@@ -227,41 +228,22 @@ bool writeGif(const QString &path, const QSize &size, const QList<QColor> &frame
 
 bool writeMetafile(const QString &path, const QSize &size, int unitsPerInch, const QColor &color)
 {
-    QByteArray records;
-    const auto record = [&records](int function, std::initializer_list<int> words, const QByteArray &tail = {}) {
-        appendLittle32(records, quint32(3 + words.size() + (tail.size() + 1) / 2));
-        appendLittle16(records, function);
-        for (int word : words)
-            appendLittle16(records, word);
-        records += tail;
-        if (tail.size() % 2)
-            records.append('\0');
-    };
+    using namespace wmf;
     const int w = size.width();
     const int h = size.height();
-    record(0x0103, {8});                                                    // anisotropic
-    record(0x020B, {0, 0});                                                 // window origin
-    record(0x020C, {h, w});                                                 // window extent
-    record(0x02FC, {0, color.red() | color.green() << 8, color.blue(), 0}); // solid brush
-    record(0x02FA, {0, 0, 0, 0, 0});                                        // black pen
-    record(0x012D, {0});
-    record(0x012D, {1});
-    record(0x041B, {h * 3 / 4, w / 2, 0, 0});                               // rectangle
-    record(0x02FB, {-h / 8, 0, 0, 0, 400}, QByteArray(8, '\0') + QByteArray("Arial\0", 6));
-    record(0x012D, {2});
-    record(0x0521, {5, 'H' | 'H' << 8, 'H' | 'H' << 8, 'H', h * 7 / 8, 0}); // text
-    appendLittle32(records, 3);
-    appendLittle16(records, 0);
-
-    QByteArray file;
-    if (unitsPerInch > 0) {
-        appendLittle32(file, 0x9AC6CDD7);
-        for (int word : {0, 0, 0, w, h, unitsPerInch, 0, 0, 0})
-            appendLittle16(file, word);
-    }
-    for (int word : {1, 9, 0x0300, 0, 0, 3, 0, 0, 0})
-        appendLittle16(file, word);
-    return writeBytes(path, file + records);
+    Writer file = unitsPerInch > 0 ? Writer(QRect(QPoint(0, 0), size), unitsPerInch) : Writer::plain();
+    file.add(SetMapMode, {8}) // anisotropic
+        .add(SetWindowOrg, {0, 0})
+        .add(SetWindowExt, {h, w})
+        .brush(0, color.rgb())
+        .pen(0, 0, qRgb(0, 0, 0))
+        .select(0)
+        .select(1)
+        .rectangle(0, 0, w / 2, h * 3 / 4)
+        .font(-h / 8)
+        .select(2)
+        .add(TextOut, {5, 'H' | 'H' << 8, 'H' | 'H' << 8, 'H', h * 7 / 8, 0});
+    return writeBytes(path, file.bytes(3));
 }
 
 bool near(QRgb actual, const QColor &expected, int tolerance)

@@ -56,6 +56,10 @@ void FileListBox::setPath(const QString &path)
 
 void FileListBox::setPattern(const QString &pattern)
 {
+    // The windows set the pattern again after each change of folder: the same pattern is no
+    // reason to read the folder a second time.
+    if (pattern == m_pattern)
+        return;
     m_pattern = pattern;
     folderOrPatternChanged();
 }

@@ -11,8 +11,8 @@ class QStringListModel;
 namespace tk {
 
 // A file list box: the files of its folder (Path) that match its pattern (several patterns
-// joined by ";"), in natural order. The folder is read again on refresh() and when the
-// folder or the pattern changes; while the list is hidden that waits until it is next read or
+// joined by ";"), in natural order. The folder is read again on refresh(), when the folder is
+// set and when the pattern changes; while the list is hidden that waits until it is next read or
 // shown, so setting both lists the folder once. Path and the entries are in the lossless form
 // of filenames.h; the list on screen shows each entry's display name.
 class FileListBox : public Control {

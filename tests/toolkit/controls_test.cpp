@@ -524,9 +524,15 @@ TEST_F(FileListBoxTest, RefreshPicksUpFilesMadeSinceTheListWasRead)
 
     folder.createFiles({"a3.jpg"});
     EXPECT_EQ(files.listCount(), 3) << "the list is read when asked, not watched";
+    files.setPattern(QStringLiteral("*.jpg"));
+    EXPECT_EQ(files.listCount(), 3) << "the same pattern again does not read the folder again";
 
     files.refresh();
     EXPECT_EQ(files.entries(), (QStringList{"a2.jpg", "a3.jpg", "a10.jpg", "b.JPG"}));
+
+    folder.createFiles({"a4.jpg"});
+    files.setPath(folder.path());
+    EXPECT_EQ(files.listCount(), 5) << "setting the folder, even the same one, reads it again";
 }
 
 TEST_F(FileListBoxTest, AListSetWhileHiddenShowsItsFilesWhenShown)

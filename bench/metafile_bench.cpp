@@ -3,7 +3,7 @@
 // on one thread at the album's cell size, at the zoom window's size and at 600 dots per inch
 // for a printed cell; next to it, parsing alone and, for reference, scaling an 800 × 600
 // picture down to the cell as a bitmap picture is shown.
-#include "platform/toolkit/metafile.h"
+#include "platform/pictures/metafile.h"
 #include "tests/support/metafilewriter.h"
 
 #include <QGuiApplication>

@@ -2,7 +2,7 @@
 
 #include "foldertree/module_idl_operations.h"
 #include "foldertree/module_utils.h"
-#include "platform/toolkit/filenames.h"
+#include "platform/files/filenames.h"
 
 
 #include <array>

@@ -1,7 +1,7 @@
 #include "foldertree/module_utils.h"
 
 #include "foldertree/module_folder.h"
-#include "platform/toolkit/filenames.h"
+#include "platform/files/filenames.h"
 
 #include <cstring>
 

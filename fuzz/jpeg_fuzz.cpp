@@ -2,7 +2,7 @@
 // may be read outside the bytes, end the process or hang, and a picture that comes out has the
 // size asked for.
 #include "fuzz/offscreengui.h"
-#include "platform/toolkit/jpegdecoder.h"
+#include "platform/pictures/jpegdecoder.h"
 
 #include <QBuffer>
 

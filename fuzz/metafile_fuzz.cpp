@@ -1,7 +1,7 @@
 // Feeds arbitrary bytes to the metafile player: parsed, then played onto a small picture and
 // into a clipped, mirrored target, nothing may be read outside the bytes or hang.
 #include "fuzz/offscreengui.h"
-#include "platform/toolkit/metafile.h"
+#include "platform/pictures/metafile.h"
 
 #include <QImage>
 #include <QPainter>

@@ -18,19 +18,19 @@ mkdir -p "$out"
 case $target in
 idl)
     corpus="$top/fuzz/corpus"
-    sources=("$top"/platform/shell/*.cpp "$top"/platform/toolkit/{naturalorder,filenames}.cpp "$top"/foldertree/module_{idl_operations,folder,utils}.cpp)
+    sources=("$top"/platform/shell/*.cpp "$top"/platform/files/{naturalorder,filenames}.cpp "$top"/foldertree/module_{idl_operations,folder,utils}.cpp)
     max_len=70000
     options=()
     ;;
 metafile)
     corpus="$top/fuzz/corpus-metafile"
-    sources=("$top"/platform/toolkit/metafile*.cpp "$top/platform/toolkit/appearance.cpp")
+    sources=("$top"/platform/pictures/metafile*.cpp "$top/platform/toolkit/appearance.cpp")
     max_len=20000
     options=(-dict="$top/fuzz/metafile.dict")
     ;;
 jpeg)
     corpus="$top/fuzz/corpus-jpeg"
-    sources=("$top/platform/toolkit/jpegdecoder.cpp")
+    sources=("$top/platform/pictures/jpegdecoder.cpp")
     max_len=20000
     options=()
     libraries=(-ljpeg)

@@ -2,7 +2,7 @@
 
 #include "platform/toolkit/appearance.h"
 #include "platform/toolkit/error.h"
-#include "platform/toolkit/picture.h"
+#include "platform/pictures/picture.h"
 
 
 namespace printer {

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "platform/printer/printer.h"
-#include "platform/toolkit/picture.h"
+#include "platform/pictures/picture.h"
 
 #include <QPrinter>
 #include <QRectF>

@@ -1,6 +1,6 @@
 #include "platform/printer/recordingprinter.h"
 
-#include "platform/toolkit/picture.h"
+#include "platform/pictures/picture.h"
 
 #include <QFontMetricsF>
 #include <QImage>

@@ -2,7 +2,7 @@
 
 #include "platform/shell/itemlist.h"
 #include "platform/shell/malloc.h"
-#include "platform/toolkit/filenames.h"
+#include "platform/files/filenames.h"
 
 #include <QDir>
 #include <QFile>

@@ -3,8 +3,8 @@
 #include "platform/shell/location.h"
 #include "platform/shell/malloc.h"
 #include "platform/shell/strret.h"
-#include "platform/toolkit/filenames.h"
-#include "platform/toolkit/naturalorder.h"
+#include "platform/files/filenames.h"
+#include "platform/files/naturalorder.h"
 
 #include <QString>
 

@@ -1,7 +1,7 @@
 #include "platform/shell/strret.h"
 
 #include "platform/shell/malloc.h"
-#include "platform/toolkit/filenames.h"
+#include "platform/files/filenames.h"
 
 #include <cstring>
 

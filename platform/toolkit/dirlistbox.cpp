@@ -1,8 +1,8 @@
 #include "platform/toolkit/dirlistbox.h"
 
 #include "platform/toolkit/error.h"
-#include "platform/toolkit/filenames.h"
-#include "platform/toolkit/naturalorder.h"
+#include "platform/files/filenames.h"
+#include "platform/files/naturalorder.h"
 
 #include <QDir>
 #include <QListWidget>

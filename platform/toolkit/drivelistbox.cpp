@@ -2,7 +2,7 @@
 
 #include "platform/shell/location.h"
 #include "platform/toolkit/error.h"
-#include "platform/toolkit/filenames.h"
+#include "platform/files/filenames.h"
 
 #include <QComboBox>
 

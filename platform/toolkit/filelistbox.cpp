@@ -1,8 +1,8 @@
 #include "platform/toolkit/filelistbox.h"
 
 #include "platform/toolkit/error.h"
-#include "platform/toolkit/filelisting.h"
-#include "platform/toolkit/filenames.h"
+#include "platform/files/filelisting.h"
+#include "platform/files/filenames.h"
 
 #include <QListView>
 #include <QStringListModel>

@@ -1,7 +1,7 @@
 #include "platform/toolkit/imagebox.h"
 
 #include "platform/toolkit/container.h"
-#include "platform/toolkit/filenames.h"
+#include "platform/files/filenames.h"
 #include "platform/toolkit/pressable.h"
 
 #include <QFileInfo>

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "platform/toolkit/control.h"
-#include "platform/toolkit/picture.h"
+#include "platform/pictures/picture.h"
 
 #include <functional>
 

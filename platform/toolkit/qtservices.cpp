@@ -1,6 +1,6 @@
 #include "platform/toolkit/qtservices.h"
 
-#include "platform/toolkit/filenames.h"
+#include "platform/files/filenames.h"
 
 #include <QApplication>
 #include <QFileDialog>

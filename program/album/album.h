@@ -1,6 +1,6 @@
 #pragma once
 
-#include "platform/toolkit/cellpictures.h"
+#include "platform/pictures/cellpictures.h"
 #include "platform/toolkit/controlarray.h"
 #include "platform/toolkit/window.h"
 #include "program/shared/fichiers.h"

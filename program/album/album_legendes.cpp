@@ -3,7 +3,7 @@
 #include "program/album/album.h"
 
 #include "platform/toolkit/checkbox.h"
-#include "platform/toolkit/filenames.h"
+#include "platform/files/filenames.h"
 #include "platform/toolkit/label.h"
 #include "platform/toolkit/services.h"
 #include "program/shared/donnees.h"

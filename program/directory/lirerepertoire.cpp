@@ -5,7 +5,7 @@
 #include "platform/toolkit/commandbutton.h"
 #include "platform/toolkit/error.h"
 #include "platform/toolkit/filelistbox.h"
-#include "platform/toolkit/filenames.h"
+#include "platform/files/filenames.h"
 #include "platform/toolkit/forms.h"
 #include "platform/toolkit/label.h"
 #include "program/album/creation.h"

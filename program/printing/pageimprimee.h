@@ -1,6 +1,6 @@
 #pragma once
 
-#include "platform/toolkit/picture.h"
+#include "platform/pictures/picture.h"
 
 #include <QString>
 #include <array>

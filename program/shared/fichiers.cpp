@@ -1,7 +1,7 @@
 #include "program/shared/fichiers.h"
 
 #include "platform/toolkit/error.h"
-#include "platform/toolkit/filenames.h"
+#include "platform/files/filenames.h"
 #include "platform/toolkit/wholenumber.h"
 
 #include <QDir>

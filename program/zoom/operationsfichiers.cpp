@@ -1,7 +1,7 @@
 #include "program/zoom/operationsfichiers.h"
 
 #include "platform/toolkit/error.h"
-#include "platform/toolkit/filenames.h"
+#include "platform/files/filenames.h"
 
 #include <QFile>
 

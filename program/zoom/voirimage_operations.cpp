@@ -6,7 +6,7 @@
 #include "platform/toolkit/drivelistbox.h"
 #include "platform/toolkit/error.h"
 #include "platform/toolkit/filelistbox.h"
-#include "platform/toolkit/filenames.h"
+#include "platform/files/filenames.h"
 #include "platform/toolkit/forms.h"
 #include "platform/toolkit/imagebox.h"
 #include "platform/toolkit/label.h"

@@ -1,7 +1,7 @@
 #include "albumfixture.h"
 
 #include "platform/toolkit/commandbutton.h"
-#include "platform/toolkit/filenames.h"
+#include "platform/files/filenames.h"
 #include "platform/toolkit/frame.h"
 #include "platform/toolkit/imagebox.h"
 

@@ -1,6 +1,6 @@
 #include "albumfixture.h"
 
-#include "platform/toolkit/picturecache.h"
+#include "platform/pictures/picturecache.h"
 
 #include <QDir>
 #include <QSet>

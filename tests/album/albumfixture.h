@@ -3,7 +3,7 @@
 #include "platform/printer/printdialog.h"
 #include "platform/printer/recordingprinter.h"
 #include "platform/toolkit/filelistbox.h"
-#include "platform/toolkit/filelisting.h"
+#include "platform/files/filelisting.h"
 #include "platform/toolkit/forms.h"
 #include "platform/toolkit/imagebox.h"
 #include "platform/toolkit/scriptedservices.h"

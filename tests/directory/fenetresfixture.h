@@ -4,7 +4,7 @@
 #include "platform/com/registry.h"
 #include "platform/printer/printdialog.h"
 #include "platform/printer/recordingprinter.h"
-#include "platform/toolkit/filenames.h"
+#include "platform/files/filenames.h"
 #include "platform/toolkit/forms.h"
 #include "platform/toolkit/scriptedservices.h"
 #include "program/album/album.h"

@@ -1,7 +1,7 @@
 #include "foldertree/module_folder.h"
 #include "foldertree/module_idl_operations.h"
 #include "platform/shell/shellfolder.h"
-#include "platform/toolkit/filenames.h"
+#include "platform/files/filenames.h"
 #include "tests/support/qstringprint.h"
 #include "tests/support/testfiles.h"
 

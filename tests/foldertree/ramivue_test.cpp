@@ -2,7 +2,7 @@
 #include "tests/foldertree/treefixture.h"
 
 #include "platform/toolkit/error.h"
-#include "platform/toolkit/filenames.h"
+#include "platform/files/filenames.h"
 
 #include <QTest>
 

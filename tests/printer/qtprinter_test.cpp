@@ -2,7 +2,7 @@
 
 #include "platform/printer/recordingprinter.h"
 #include "platform/toolkit/error.h"
-#include "platform/toolkit/picture.h"
+#include "platform/pictures/picture.h"
 #include "tests/support/qstringprint.h"
 #include "tests/support/testfiles.h"
 

@@ -1,7 +1,7 @@
 #include "platform/printer/recordingprinter.h"
 
 #include "platform/toolkit/error.h"
-#include "platform/toolkit/picture.h"
+#include "platform/pictures/picture.h"
 
 #include <QImage>
 #include <QTemporaryDir>

@@ -1,6 +1,6 @@
 #include "platform/shell/malloc.h"
 #include "platform/shell/shellfolder.h"
-#include "platform/toolkit/naturalorder.h"
+#include "platform/files/naturalorder.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "platform/toolkit/thumbnails.h"
+#include "platform/pictures/thumbnails.h"
 
 #include <QApplication>
 #include <QTemporaryDir>

@@ -1,6 +1,6 @@
 #include "tests/support/testfiles.h"
 
-#include "platform/toolkit/filenames.h"
+#include "platform/files/filenames.h"
 #include "tests/support/metafilewriter.h"
 
 #include <QDir>

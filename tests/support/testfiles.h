@@ -12,7 +12,7 @@
 namespace testsupport {
 
 // A temporary folder, removed with everything in it when the object goes (names that are
-// not UTF-8 included). Paths are in the program's lossless form (platform/toolkit/filenames.h).
+// not UTF-8 included). Paths are in the program's lossless form (platform/files/filenames.h).
 class TempFolder {
 public:
     TempFolder();

@@ -2,7 +2,7 @@
 #include "platform/toolkit/error.h"
 #include "platform/toolkit/forms.h"
 #include "platform/toolkit/label.h"
-#include "platform/toolkit/picture.h"
+#include "platform/pictures/picture.h"
 #include "platform/toolkit/progressbar.h"
 #include "platform/toolkit/scriptedservices.h"
 #include "platform/toolkit/timer.h"

@@ -1,4 +1,4 @@
-#include "platform/toolkit/filenames.h"
+#include "platform/files/filenames.h"
 #include "platform/toolkit/qtservices.h"
 #include "tests/support/qstringprint.h"
 #include "tests/support/testfiles.h"

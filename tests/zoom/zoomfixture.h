@@ -4,7 +4,7 @@
 #include "platform/toolkit/dirlistbox.h"
 #include "platform/toolkit/drivelistbox.h"
 #include "platform/toolkit/error.h"
-#include "platform/toolkit/filenames.h"
+#include "platform/files/filenames.h"
 #include "program/zoom/voirimage.h"
 #include "tests/album/albumfixture.h"
 

@@ -24,7 +24,7 @@ idl)
     ;;
 metafile)
     corpus="$top/fuzz/corpus-metafile"
-    sources=("$top"/platform/pictures/metafile*.cpp "$top/platform/toolkit/appearance.cpp")
+    sources=("$top"/platform/pictures/metafile*.cpp "$top/platform/pictures/fontfamily.cpp")
     max_len=20000
     options=(-dict="$top/fuzz/metafile.dict")
     ;;

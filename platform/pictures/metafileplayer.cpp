@@ -1,6 +1,6 @@
 #include "platform/pictures/metafileplayer.h"
 
-#include "platform/toolkit/appearance.h"
+#include "platform/pictures/fontfamily.h"
 #include "platform/pictures/metafiledib.h"
 #include "platform/pictures/metafileformat.h"
 #include "platform/pictures/metafiletext.h"

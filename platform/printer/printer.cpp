@@ -1,6 +1,6 @@
 #include "platform/printer/printer.h"
 
-#include "platform/toolkit/appearance.h"
+#include "platform/pictures/fontfamily.h"
 #include "platform/toolkit/error.h"
 #include "platform/pictures/picture.h"
 

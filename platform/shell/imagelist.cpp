@@ -1,6 +1,7 @@
 #include "platform/shell/imagelist.h"
 
 #include "platform/shell/location.h"
+#include "platform/files/drives.h"
 
 #include <QApplication>
 #include <QStyle>
@@ -58,7 +59,7 @@ std::optional<Kind> kindOfPath(const QByteArray &path)
     if (!location::isDirectory(path))
         return std::nullopt;
     const QByteArray clean = location::withoutTrailingSeparator(path);
-    for (const QByteArray &drive : location::drives()) {
+    for (const QByteArray &drive : tk::drives()) {
         if (clean == drive)
             return Kind::Drive;
     }

@@ -2,12 +2,12 @@
 
 #include "platform/shell/itemlist.h"
 #include "platform/shell/malloc.h"
+#include "platform/files/drives.h"
 #include "platform/files/filenames.h"
 
 #include <QDir>
 #include <QFile>
 #include <QStandardPaths>
-#include <QStorageInfo>
 
 #include <algorithm>
 #include <chrono>
@@ -47,11 +47,6 @@ QByteArray join(const QByteArray &base, const QByteArray &name)
     return base.endsWith('/') ? base + name : base + '/' + name;
 }
 
-bool isRemovableMount(const QByteArray &path)
-{
-    return path == "/mnt" || path.startsWith("/mnt/") || path.startsWith("/media/")
-        || path.startsWith("/run/media/");
-}
 } // namespace
 
 std::optional<QVarLengthArray<ItemView, 4>> view(ConstItemList list)
@@ -220,20 +215,6 @@ QByteArray homePath()
     return home.startsWith('/') ? home : QFile::encodeName(QDir::homePath());
 }
 
-std::vector<QByteArray> drives()
-{
-    std::vector<QByteArray> removable;
-    for (const QStorageInfo &volume : QStorageInfo::mountedVolumes()) {
-        const QByteArray mount = QFile::encodeName(volume.rootPath());
-        if (isRemovableMount(mount))
-            removable.push_back(mount);
-    }
-    std::sort(removable.begin(), removable.end());
-    removable.erase(std::unique(removable.begin(), removable.end()), removable.end());
-    removable.insert(removable.begin(), QByteArray("/"));
-    return removable;
-}
-
 bool isDirectory(const QByteArray &path)
 {
     struct stat status {};
@@ -258,7 +239,7 @@ std::optional<std::vector<Item>> itemsOfPath(const QByteArray &path)
         return std::nullopt;
     const QByteArray clean = tk::toFileName(QDir::cleanPath(tk::fromFileName(path)));
     QByteArray drive = "/";
-    for (const QByteArray &mount : drives()) {
+    for (const QByteArray &mount : tk::drives()) {
         if (mount.size() > drive.size() && (clean == mount || clean.startsWith(drivePath(mount))))
             drive = mount;
     }

@@ -64,9 +64,6 @@ QByteArray desktopPath();
 QByteArray documentsPath();
 QByteArray homePath();
 
-// The drives: "/" first, then the volumes mounted under /media, /run/media and /mnt.
-std::vector<QByteArray> drives();
-
 bool isDirectory(const QByteArray &path);
 
 // `path` without trailing separators, "/" staying "/".

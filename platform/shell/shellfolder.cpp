@@ -3,6 +3,7 @@
 #include "platform/shell/location.h"
 #include "platform/shell/malloc.h"
 #include "platform/shell/strret.h"
+#include "platform/files/drives.h"
 #include "platform/files/filenames.h"
 #include "platform/files/naturalorder.h"
 
@@ -222,7 +223,7 @@ public:
             directory = ::opendir(location::desktopPath().constData());
             break;
         case Kind::Computer:
-            for (const QByteArray &drive : location::drives())
+            for (const QByteArray &drive : tk::drives())
                 fixed.push_back(location::encode({Kind::Drive, drive}));
             break;
         case Kind::Network:

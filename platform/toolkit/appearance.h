@@ -1,7 +1,6 @@
 #pragma once
 
 #include <QColor>
-#include <QString>
 
 namespace tk {
 
@@ -10,8 +9,5 @@ inline QColor vbColor(quint32 bgr)
 {
     return QColor(int(bgr & 0xFF), int((bgr >> 8) & 0xFF), int((bgr >> 16) & 0xFF));
 }
-
-// The designs name Windows font families; these are their metric-compatible stand-ins.
-QString fontFamily(const QString &designFamily);
 
 } // namespace tk

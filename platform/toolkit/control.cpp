@@ -1,5 +1,6 @@
 #include "platform/toolkit/control.h"
 
+#include "platform/pictures/fontfamily.h"
 #include "platform/toolkit/appearance.h"
 #include "platform/toolkit/container.h"
 #include "platform/toolkit/error.h"

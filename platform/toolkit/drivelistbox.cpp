@@ -1,6 +1,6 @@
 #include "platform/toolkit/drivelistbox.h"
 
-#include "platform/shell/location.h"
+#include "platform/files/drives.h"
 #include "platform/toolkit/error.h"
 #include "platform/files/filenames.h"
 
@@ -15,7 +15,7 @@ namespace {
 QStringList mountedDrives()
 {
     QStringList drives;
-    for (const QByteArray &mount : shell::location::drives())
+    for (const QByteArray &mount : drives())
         drives << fromFileName(mount);
     return drives;
 }

@@ -1,4 +1,4 @@
-#include "platform/toolkit/appearance.h"
+#include "platform/pictures/fontfamily.h"
 
 namespace tk {
 

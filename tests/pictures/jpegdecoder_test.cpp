@@ -331,6 +331,27 @@ TEST(JpegDecoder, DamagedFilesFailCleanly)
     }
 }
 
+// A JPEG whose pixels are all there but whose structure breaks after them (a second frame
+// header before the end): Qt's reader refuses it; the cell, the zoom window and printing all
+// show it, as one decoder.
+TEST(JpegDecoder, DamagedAfterItsPixelsShowsTheSameEverywhere)
+{
+    TempFolder folder;
+    const QString path = folder.filePath("abimee.jpg");
+    const QByteArray good = jpegOf(quarters(QSize(64, 32)));
+    const qsizetype frame = good.indexOf("\xff\xc0");
+    const QByteArray frameHeader = good.mid(frame, 2 + (uchar(good[frame + 2]) << 8 | uchar(good[frame + 3])));
+    ASSERT_TRUE(testsupport::writeBytes(path, good.left(good.size() - 2) + frameHeader + "\xff\xd9"));
+    QImageReader reader(path);
+    ASSERT_TRUE(reader.read().isNull()) << "the fixture is one Qt's reader refuses";
+
+    expectQuarters(Picture::loadCell(path, QSize(32, 32)).image());
+    EXPECT_EQ(Picture::load(path, QSize(1, 1)).size(), QSize(64, 32));
+    const Picture zoomed = Picture::load(path, QSize(128, 64));
+    expectQuarters(zoomed.image());
+    expectQuarters(zoomed.render(QSize(256, 128)));
+}
+
 // A progressive frame keeps every coefficient of the picture in memory whatever the output
 // scale: past the decoder's memory bound it gives no picture, before taking the memory.
 TEST(JpegDecoder, ProgressiveFrameOverTheMemoryBoundIsRefused)

@@ -225,6 +225,24 @@ TEST_F(ZoomOperations, aCopyThatFailsSaysWhyAndLosesNothing)
     }
 }
 
+// A JPEG whose cell shows it although its structure breaks after its pixels (a second frame
+// header before the end) opens in the zoom window too: nothing blames a deletion.
+TEST_F(ZoomOperations, aPictureDamagedAfterItsPixelsOpensAsItsCellShowedIt)
+{
+    creerImages(1);
+    const QString chemin = images.filePath(QStringLiteral("img1.jpg"));
+    const QByteArray bonne = testsupport::readBytes(chemin);
+    const qsizetype trame = bonne.indexOf("\xff\xc0");
+    ASSERT_GT(trame, 0);
+    const QByteArray entete = bonne.mid(trame, 2 + (uchar(bonne[trame + 2]) << 8 | uchar(bonne[trame + 3])));
+    ASSERT_TRUE(testsupport::writeBytes(chemin, bonne.left(bonne.size() - 2) + entete + "\xff\xd9"));
+    ouvrirAlbum();
+    VoirImage *fenetre = zoomer(QStringLiteral("img1.jpg"));
+    EXPECT_TRUE(dialogues.messages.empty()) << dernierMessage().toStdString();
+    ASSERT_NE(fenetre, nullptr);
+    EXPECT_FALSE(fenetre->ImgPreview->picture().isNull());
+}
+
 // The peak resident memory of the process since the last reset(), in bytes.
 class PointeMemoire {
 public:

@@ -359,8 +359,9 @@ void PictureLoadAll(benchmark::State &state)
     state.SetItemsProcessed(state.iterations() * benchfiles::PageSize);
 }
 
-// The cells' decode of the 36 photos on two threads, through Qt's reader (Picture::load) or
-// libjpeg's own interface (Picture::loadCell): the reader the cells keep is the faster one.
+// The cells' decode of the 36 photos on two threads, through Qt's reader at the cell's size
+// or libjpeg's own interface (Picture::loadCell, which every JPEG takes): the reader kept
+// is the faster one.
 void decodeCellsTwoThreads(benchmark::State &state, tk::Picture (*load)(const QString &, const QSize &))
 {
     AlbumOuvert ouvert;
@@ -383,7 +384,11 @@ void decodeCellsTwoThreads(benchmark::State &state, tk::Picture (*load)(const QS
 
 void CellsQtReaderTwoThreads(benchmark::State &state)
 {
-    decodeCellsTwoThreads(state, [](const QString &path, const QSize &cell) { return tk::Picture::load(path, cell); });
+    decodeCellsTwoThreads(state, [](const QString &path, const QSize &cell) {
+        QImageReader reader(path);
+        reader.setScaledSize(cell);
+        return tk::Picture::fromImage(reader.read());
+    });
 }
 
 void CellsLibjpegTwoThreads(benchmark::State &state)

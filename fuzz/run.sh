@@ -2,7 +2,11 @@
 # Builds a fuzz target with clang (libFuzzer, AddressSanitizer and UndefinedBehaviorSanitizer)
 # and runs it. Each target's corpus stays in fuzz/corpus-<target>, out of git (the list
 # arithmetic keeps fuzz/corpus).
-# Usage: fuzz/run.sh [idl|metafile|jpeg] [seconds]   (default: idl, 180 seconds)
+# The picture targets also have a budget: an input that takes more than a second, or an
+# allocation past the target's bound, is a finding as a crash is. The second is wall-clock
+# time: on a machine busy with other work, FUZZ_TIMEOUT=<seconds> gives more.
+# Usage: fuzz/run.sh [idl|metafile|jpeg|bitmap|all] [seconds]   (default: idl, 180 seconds)
+# "all" runs the four targets one after another, each for the seconds given.
 set -euo pipefail
 top=$(cd "$(dirname "$0")/.." && pwd)
 target=idl
@@ -11,6 +15,13 @@ if [[ $# -gt 0 && ! $1 =~ ^[0-9]+$ ]]; then
     shift
 fi
 seconds=${1:-180}
+timeout=${FUZZ_TIMEOUT:-1}
+if [[ $target == all ]]; then
+    for each in bitmap jpeg metafile idl; do
+        "$0" "$each" "$seconds"
+    done
+    exit 0
+fi
 out="$top/fuzz/build"
 libraries=()
 seeds=()
@@ -26,16 +37,24 @@ metafile)
     corpus="$top/fuzz/corpus-metafile"
     sources=("$top"/platform/pictures/metafile*.cpp "$top/platform/pictures/fontfamily.cpp")
     max_len=20000
-    options=(-dict="$top/fuzz/metafile.dict")
+    # A playback stops after a second of processor time; the target plays twice.
+    options=(-dict="$top/fuzz/metafile.dict" -timeout=$((3 * timeout)) -malloc_limit_mb=256)
     ;;
 jpeg)
     corpus="$top/fuzz/corpus-jpeg"
     sources=("$top/platform/pictures/jpegdecoder.cpp")
     max_len=20000
-    options=()
+    # The target bounds the decoder's memory at 64 MB.
+    options=(-timeout=$timeout -malloc_limit_mb=128)
     libraries=(-ljpeg)
     # Two small JPEGs (an EXIF orientation, a progressive file), read besides the corpus.
     seeds=("$top/fuzz/seeds-jpeg")
+    ;;
+bitmap)
+    corpus="$top/fuzz/corpus-bitmap"
+    sources=("$top/platform/pictures/bitmapfile.cpp")
+    max_len=20000
+    options=(-timeout=$timeout -malloc_limit_mb=128)
     ;;
 *)
     echo "unknown target: $target" >&2
@@ -63,5 +82,13 @@ if [[ $target == metafile && -z $(ls -A "$corpus") ]]; then
 '\x09\0\0\0\x32\x0a\x20\0\x10\0\3\0\0\0\xc9t\xe9\0'\
 '\3\0\0\0\0\0' > "$corpus/seed.wmf"
 fi
-HOME="$home" XDG_CONFIG_HOME="$home/.config" ASAN_OPTIONS=detect_leaks=0 QT_QPA_PLATFORM=offscreen \
-    "$out/${target}_fuzz" -max_total_time="$seconds" -max_len=$max_len -print_final_stats=1 "${options[@]}" "$corpus" "${seeds[@]}"
+if [[ $target == bitmap && -z $(ls -A "$corpus") ]]; then
+    # A first seed: a 2 × 2 bitmap of 24 bits per pixel.
+    printf 'BM\x46\0\0\0\0\0\0\0\x36\0\0\0\x28\0\0\0\2\0\0\0\2\0\0\0\1\0\x18\0\0\0\0\0\x10\0\0\0'\
+'\0\0\0\0\0\0\0\0\0\0\0\0\0\0\0\0\xff\0\0\0\xff\0\0\0\0\0\xff\xff\xff\xff\0\0' > "$corpus/seed.bmp"
+fi
+# Leak detection is on; tests/lsan.supp names the system libraries whose own leaks are left out.
+HOME="$home" XDG_CONFIG_HOME="$home/.config" ASAN_OPTIONS=detect_leaks=1 \
+    LSAN_OPTIONS="suppressions=$top/tests/lsan.supp:print_suppressions=0" QT_QPA_PLATFORM=offscreen \
+    "$out/${target}_fuzz" -max_total_time="$seconds" -max_len=$max_len -print_final_stats=1 \
+    -artifact_prefix="$out/${target}-" "${options[@]}" "$corpus" "${seeds[@]}"

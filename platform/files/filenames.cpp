@@ -3,9 +3,12 @@
 #include <QFile>
 #include <QRandomGenerator>
 
+#include <algorithm>
 #include <cerrno>
 #include <climits>
+#include <csignal>
 #include <cstdlib>
+#include <dirent.h>
 #include <fcntl.h>
 #include <filesystem>
 #include <memory>
@@ -153,10 +156,8 @@ bool hasEscapedBytes(const QString &name)
 namespace {
 
 // Writes every byte, through short writes and interruptions.
-bool writeAll(int fd, const QByteArray &contents)
+bool writeAll(int fd, const char *at, qint64 left)
 {
-    const char *at = contents.constData();
-    qsizetype left = contents.size();
     while (left > 0) {
         const ssize_t written = ::write(fd, at, std::size_t(left));
         if (written < 0 && errno == EINTR)
@@ -169,18 +170,65 @@ bool writeAll(int fd, const QByteArray &contents)
     return true;
 }
 
-// The file a path finally names: a symbolic link is followed, so that replacing the file
-// keeps the link. A link to nothing yet, or a plain path, is itself.
-QByteArray finalTarget(const QByteArray &path)
+// Temporary files are named ".~album-<process>-<random>-<name>": hidden, recognisable as
+// ours, and naming the process that writes them, so that one left by a process that was
+// killed is known to be stale.
+constexpr QByteArrayView temporaryPrefix = ".~album-";
+
+// The process named by our temporary file `name`; 0 when the name is not of our pattern.
+pid_t writerOf(QByteArrayView name)
 {
-    struct stat status {};
-    if (::lstat(path.constData(), &status) != 0 || !S_ISLNK(status.st_mode))
-        return path;
-    char resolved[PATH_MAX];
-    return ::realpath(path.constData(), resolved) ? QByteArray(resolved) : path;
+    if (!name.startsWith(temporaryPrefix))
+        return 0;
+    const QByteArrayView rest = name.sliced(temporaryPrefix.size());
+    const qsizetype dash = rest.indexOf('-');
+    if (dash <= 0 || dash > 9)
+        return 0;
+    pid_t process = 0;
+    for (const char digit : rest.first(dash)) {
+        if (digit < '0' || digit > '9')
+            return 0;
+        process = process * 10 + (digit - '0');
+    }
+    return process;
+}
+
+// Removes the temporary files of our pattern in `folder` whose writing process is gone (a
+// save killed part-way). A folder that cannot be listed is left alone: the save goes on.
+void removeStaleTemporaries(const QByteArray &folder)
+{
+    DIR *listing = ::opendir(folder.constData());
+    if (!listing)
+        return;
+    const int fd = ::dirfd(listing);
+    while (const dirent *entry = ::readdir(listing)) {
+        const pid_t process = writerOf(entry->d_name);
+        // Signal 0 only asks whether the process exists.
+        if (process > 0 && ::kill(process, 0) != 0 && errno == ESRCH)
+            ::unlinkat(fd, entry->d_name, 0);
+    }
+    ::closedir(listing);
 }
 
 } // namespace
+
+bool copyContents(int from, int to)
+{
+    // A fixed buffer: a file of any size is copied in the same memory.
+    constexpr std::size_t bufferSize = 256 * 1024;
+    const std::unique_ptr<char[]> buffer(new char[bufferSize]);
+    for (;;) {
+        const ssize_t read = ::read(from, buffer.get(), bufferSize);
+        if (read < 0 && errno == EINTR)
+            continue;
+        if (read < 0)
+            return false;
+        if (read == 0)
+            return true;
+        if (!writeAll(to, buffer.get(), read))
+            return false;
+    }
+}
 
 bool openForReading(const QString &path, QFile &file)
 {
@@ -203,36 +251,63 @@ bool openForReading(const QString &path, QFile &file)
     return true;
 }
 
-bool replaceFile(const QString &path, const QByteArray &contents)
+bool replaceFile(const QString &path, const std::function<bool(int fd)> &write)
 {
-    const QByteArray target = finalTarget(toFileName(path));
+    const QByteArray target = toFileName(path);
+    errno = 0;
     if (target.isEmpty() || target.endsWith('/'))
         return false;
+    // The name itself is replaced, never what a link planted there points to: a link is
+    // replaced by the new file.
     struct stat old {};
-    const bool exists = ::stat(target.constData(), &old) == 0;
-    if (exists && !S_ISREG(old.st_mode))
+    const bool exists = ::lstat(target.constData(), &old) == 0;
+    if (exists && S_ISDIR(old.st_mode)) {
+        errno = EISDIR;
         return false;
+    }
+    if (exists && !S_ISREG(old.st_mode) && !S_ISLNK(old.st_mode))
+        return false;
+    const bool keepMode = exists && S_ISREG(old.st_mode);
 
-    // A name of our own beside the target (same file system, so the rename is atomic),
-    // created exclusively with the usual permissions under the umask.
+    // Our temporary file goes beside the target (same file system, so the rename is atomic),
+    // created exclusively with the usual permissions under the umask, its name cut to what a
+    // folder entry may hold.
+    const qsizetype slash = target.lastIndexOf('/');
+    const QByteArray folder = slash < 0 ? QByteArray(".") : slash == 0 ? QByteArray("/") : target.left(slash);
+    const QByteArray directory = slash < 0 ? QByteArray() : target.left(slash + 1);
+    const QByteArray name = target.mid(slash + 1);
+    removeStaleTemporaries(folder);
     QByteArray temporary;
     int fd = -1;
     for (int attempt = 0; attempt < 100 && fd < 0; ++attempt) {
-        temporary = target + ".tmp" + QByteArray::number(QRandomGenerator::global()->generate(), 36);
+        const QByteArray own = temporaryPrefix.toByteArray() + QByteArray::number(::getpid()) + '-'
+                             + QByteArray::number(QRandomGenerator::global()->generate(), 36) + '-';
+        temporary = directory + own + name.left(std::max<qsizetype>(0, NAME_MAX - own.size()));
         fd = ::open(temporary.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
         if (fd < 0 && errno != EEXIST)
             return false;
     }
     if (fd < 0)
         return false;
-    bool written = writeAll(fd, contents) && (!exists || ::fchmod(fd, old.st_mode & 07777) == 0)
-                && ::fsync(fd) == 0;
-    written = ::close(fd) == 0 && written;
-    if (!written || ::rename(temporary.constData(), target.constData()) != 0) {
-        ::unlink(temporary.constData());
-        return false;
+    errno = 0;
+    bool written = write(fd) && (!keepMode || ::fchmod(fd, old.st_mode & 07777) == 0) && ::fsync(fd) == 0;
+    int cause = errno;
+    if (::close(fd) != 0 && written) {
+        written = false;
+        cause = errno;
     }
-    return true;
+    if (written && ::rename(temporary.constData(), target.constData()) == 0)
+        return true;
+    if (written)
+        cause = errno;
+    ::unlink(temporary.constData());
+    errno = cause;
+    return false;
+}
+
+bool replaceFile(const QString &path, const QByteArray &contents)
+{
+    return replaceFile(path, [&](int fd) { return writeAll(fd, contents.constData(), contents.size()); });
 }
 
 QString joinPath(const QString &folder, const QString &name)

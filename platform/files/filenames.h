@@ -3,6 +3,8 @@
 #include <QByteArray>
 #include <QString>
 
+#include <functional>
+
 class QFile;
 
 namespace tk {
@@ -41,9 +43,22 @@ bool openForReading(const QString &path, QFile &file);
 
 // Replaces the file `path` names with `contents`: written to a new file beside it, flushed to
 // the disk and renamed over it, so the old file stays whole unless every byte of the new one
-// was written. An existing file keeps its permissions; a symbolic link keeps pointing at the
-// file it names, which is the one replaced. False when it could not be done.
+// was written. An existing file keeps its permissions. A symbolic link in that place is
+// itself replaced by the new file: what it pointed to is never written (in a shared folder,
+// a link planted under the name would otherwise let the write reach any file of the user).
+// The new file is first written under a hidden name of our own (".~album-<process>-..."),
+// and such files left beside it by a process that no longer runs (a save killed part-way)
+// are removed. False when it could not be done, with errno saying why (0 when the name
+// holds something that is no file, such as a FIFO).
 bool replaceFile(const QString &path, const QByteArray &contents);
+
+// replaceFile() with the contents written by `write` into the descriptor of the new file;
+// `write` returns false (errno set) when it fails, and the old file then stays whole.
+bool replaceFile(const QString &path, const std::function<bool(int fd)> &write);
+
+// Copies what is left to read of the descriptor `from` into `to` through a fixed buffer;
+// false with errno set when a read or a write fails.
+bool copyContents(int from, int to);
 
 // `folder` and `name` joined by one "/".
 QString joinPath(const QString &folder, const QString &name);

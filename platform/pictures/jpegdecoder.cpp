@@ -133,12 +133,16 @@ bool turnsByQuarter(int orientation)
     return orientation >= 5;
 }
 
-// Reads the stream's header, keeping its EXIF segments; false when it cannot be read.
-bool readHeader(Decompression &decompression)
+// Reads the stream's header, keeping its EXIF segments; false when it cannot be read. The
+// decoder's own memory is held to `maxMemoryBytes`: a frame that needs more (a progressive
+// or multi-scan frame keeps a coefficient buffer for the whole picture, whatever the output
+// scale) makes libjpeg give up before allocating it, since it has no backing store here.
+bool readHeader(Decompression &decompression, qint64 maxMemoryBytes)
 {
     jpeg_decompress_struct &info = decompression.info;
     return guarded(decompression.error, [&] {
         jpeg_create_decompress(&info);
+        info.mem->max_memory_to_use = long(maxMemoryBytes);
         info.src = &decompression.source->mgr;
         jpeg_save_markers(&info, JPEG_APP0 + 1, 0xffff);
         jpeg_read_header(&info, TRUE);
@@ -214,7 +218,7 @@ constexpr J_COLOR_SPACE rgb32Layout = JCS_EXT_XRGB;
 
 bool recognise(QByteArrayView head)
 {
-    return head.size() >= 3 && uchar(head[0]) == 0xff && uchar(head[1]) == 0xd8 && uchar(head[2]) == 0xff;
+    return head.size() >= 2 && uchar(head[0]) == 0xff && uchar(head[1]) == 0xd8;
 }
 
 int exifOrientation(QByteArrayView segment)
@@ -261,22 +265,22 @@ int exifOrientation(QByteArrayView segment)
     return 1;
 }
 
-QSize ownSize(QIODevice &device)
+QSize ownSize(QIODevice &device, qint64 maxMemoryBytes)
 {
     Decompression decompression(device);
-    if (!readHeader(decompression))
+    if (!readHeader(decompression, maxMemoryBytes))
         return QSize();
     const QSize stored(int(decompression.info.image_width), int(decompression.info.image_height));
     return turnsByQuarter(orientationOf(decompression.info)) ? stored.transposed() : stored;
 }
 
 Decoded decode(QIODevice &device, const std::function<QSize(const QSize &)> &wanted, qint64 maxStoredPixels,
-               qint64 maxDecodedPixels)
+               qint64 maxDecodedPixels, qint64 maxMemoryBytes)
 {
     Decompression decompression(device);
     jpeg_decompress_struct &info = decompression.info;
     ErrorManager &error = decompression.error;
-    if (!readHeader(decompression))
+    if (!readHeader(decompression, maxMemoryBytes))
         return {};
     const QSize stored(int(info.image_width), int(info.image_height));
     if (stored.isEmpty() || qint64(stored.width()) * stored.height() > maxStoredPixels)

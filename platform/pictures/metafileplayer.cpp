@@ -12,7 +12,9 @@
 #include <QPainterPath>
 #include <QRegion>
 
+#include <chrono>
 #include <cmath>
+#include <ctime>
 #include <optional>
 #include <unordered_map>
 #include <variant>
@@ -21,8 +23,19 @@ namespace tk::wmf {
 
 namespace {
 
-// Bounded work: the saved states one file may stack.
+// Bounded work: the saved states one file may stack. Saves past it are counted, not kept,
+// and the restores that undo them are ignored, so that the drawing goes on.
 constexpr int maxSaveLevels = 256;
+
+// Bounded work: the processor time one playback may take on its own thread. A valid file
+// of a million full-size hatched shapes takes minutes at any size; past this the picture
+// shows what was drawn so far. Clip-art plays in milliseconds, so the bound only meets such
+// files. Qt's painting spreads some of its work over helper threads (as much again, measured),
+// so half a second here keeps a playback within about a second of processor in all.
+constexpr std::chrono::nanoseconds maxPlaybackTime = std::chrono::milliseconds(500);
+
+// The records played between two looks at the clock.
+constexpr qsizetype recordsPerClockCheck = 64;
 
 // Bounded work: the rectangles of one clip region (a region of a metafile is a list of
 // scans of rectangles; a drawing clipped by thousands of them would be far from clip-art).
@@ -173,6 +186,7 @@ private:
     bool m_blendModes = false;
     State m_state;
     std::vector<State> m_saved;
+    int m_savesIgnored = 0; // saves past maxSaveLevels, above those of m_saved
     std::vector<Object> m_objects;
     mutable std::unordered_map<QString, double> m_emPerCell; // per family: character height / cell height
 };
@@ -210,12 +224,25 @@ Player::Player(const Parsed &file, QPainter &painter, const QRectF &target)
     updateMapping();
 }
 
+// The processor time this thread has taken: what a playback costs, whatever else the
+// machine is doing.
+std::chrono::nanoseconds threadTime()
+{
+    timespec now{};
+    ::clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+    return std::chrono::seconds(now.tv_sec) + std::chrono::nanoseconds(now.tv_nsec);
+}
+
 void Player::run()
 {
     m_painter.save();
     applyClip();
+    const std::chrono::nanoseconds end = threadTime() + maxPlaybackTime;
+    qsizetype played = 0;
     for (const Record &record : m_file.records) {
         if (!play(record))
+            break;
+        if (++played % recordsPerClockCheck == 0 && threadTime() > end)
             break;
     }
     m_painter.restore();
@@ -323,9 +350,19 @@ void Player::selectClipRegion(quint16 index)
 void Player::restore(int level)
 {
     const int depth = int(m_saved.size());
-    const int kept = level < 0 ? depth + level : level - 1;
-    if (level == 0 || kept < 0 || kept >= depth)
+    if (level < 0 && -level <= m_savesIgnored) {
+        m_savesIgnored += level;
         return;
+    }
+    // A relative level counts the ignored saves first; any restore below them ends them all.
+    const int kept = level < 0 ? depth + m_savesIgnored + level : level - 1;
+    if (level == 0 || kept < 0 || kept >= depth + m_savesIgnored)
+        return;
+    if (kept >= depth) {
+        m_savesIgnored = kept - depth;
+        return;
+    }
+    m_savesIgnored = 0;
     m_state = m_saved[std::size_t(kept)];
     m_saved.resize(std::size_t(kept));
     updateMapping();
@@ -702,8 +739,9 @@ bool Player::play(const Record &record)
     switch (record.function) {
     case SaveDc:
         if (int(m_saved.size()) >= maxSaveLevels)
-            return false;
-        m_saved.push_back(s);
+            ++m_savesIgnored;
+        else
+            m_saved.push_back(s);
         break;
     case RestoreDc:
         restore(p.i16(0));

@@ -28,6 +28,13 @@ constexpr qint64 maxDecodedPixels = 64LL * 1024 * 1024;
 // of pixels in a small file is damaged rather than a photo.
 constexpr qint64 maxScalablePixels = 4 * maxDecodedPixels;
 
+// The JPEG decoder's own working memory. A progressive frame holds every coefficient of the
+// picture whatever the output scale (128 bytes per 8 × 8 block and colour channel): a file of
+// a few hundred bytes declaring 16384 × 16384 would take 1.5 GB. 192 MB lets through a
+// progressive 50-megapixel photo in the usual 4:2:0 colours; a frame that needs more gives
+// no picture, before the memory is taken.
+constexpr qint64 maxJpegMemory = 192LL * 1024 * 1024;
+
 qint64 pixelCount(const QSize &size)
 {
     return qint64(size.width()) * size.height();
@@ -219,12 +226,14 @@ Decoded decodeWithReader(QFile &file, const QSize &pixels, Fit fit = Fit::Fill)
     return result;
 }
 
-// A JPEG through libjpeg's own interface, scaled while decoding, then stretched exactly.
+// A JPEG through libjpeg's own interface, scaled while decoding, then stretched exactly. Every
+// JPEG goes this way (cells, zoom, printing): one decoder holds the memory bound, and the zoom
+// window shows a damaged photo as far as its cell showed it.
 Decoded decodeJpegFile(QFile &file, const QSize &pixels, Fit fit)
 {
     QSize target;
     const auto wanted = [&](const QSize &own) { return target = decodeTarget(own, pixels, fit); };
-    jpeg::Decoded decoded = jpeg::decode(file, wanted, maxScalablePixels, maxDecodedPixels);
+    jpeg::Decoded decoded = jpeg::decode(file, wanted, maxScalablePixels, maxDecodedPixels, maxJpegMemory);
     if (decoded.image.isNull())
         return {};
     Decoded result;
@@ -233,12 +242,9 @@ Decoded decodeJpegFile(QFile &file, const QSize &pixels, Fit fit)
     return result;
 }
 
-// Which reader decodes a JPEG: Qt's, or libjpeg's own for the pictures of cells.
-enum class JpegReader { Qt, Own };
-
 // Decodes the picture in `path` at `pixels` (upright, proportions not kept); with an invalid
 // `pixels`, at its own size. Gives a null image when the file holds no decodable picture.
-Decoded decode(const QString &path, const QSize &pixels, Fit fit = Fit::Fill, JpegReader jpegReader = JpegReader::Qt)
+Decoded decode(const QString &path, const QSize &pixels, Fit fit = Fit::Fill)
 {
     QFile file;
     if (!openPictureFile(path, file))
@@ -247,7 +253,7 @@ Decoded decode(const QString &path, const QSize &pixels, Fit fit = Fit::Fill, Jp
         return decodeBitmapFile(file, pixels, fit);
     if (Metafile::recognise(file.peek(Metafile::recognisedBytes)))
         return decodeMetafile(file, pixels, fit);
-    if (jpegReader == JpegReader::Own && jpeg::recognise(file.peek(3)))
+    if (jpeg::recognise(file.peek(2)))
         return decodeJpegFile(file, pixels, fit);
     return decodeWithReader(file, pixels, fit);
 }
@@ -265,23 +271,22 @@ Picture::Picture() = default;
 
 Picture Picture::load(const QString &path, const QSize &shownPixels)
 {
-    return loaded(path, shownPixels, false, false);
+    return loaded(path, shownPixels, false);
 }
 
 Picture Picture::loadCell(const QString &path, const QSize &cell)
 {
-    return loaded(path, cell, false, true);
+    return load(path, cell);
 }
 
 Picture Picture::loadWithin(const QString &path, const QSize &box)
 {
-    return loaded(path, box, true, true);
+    return loaded(path, box, true);
 }
 
-Picture Picture::loaded(const QString &path, const QSize &pixels, bool keepProportions, bool forCell)
+Picture Picture::loaded(const QString &path, const QSize &pixels, bool keepProportions)
 {
-    Decoded decoded = decode(path, pixels, keepProportions ? Fit::Within : Fit::Fill,
-                             forCell ? JpegReader::Own : JpegReader::Qt);
+    Decoded decoded = decode(path, pixels, keepProportions ? Fit::Within : Fit::Fill);
     Picture picture;
     if (!decoded.image.isNull())
         picture.d = std::make_shared<const Data>(
@@ -314,8 +319,8 @@ QSize Picture::ownSize(const QString &path)
     if (isBitmapFile(file.peek(32)))
         return decodeBitmapFile(file, QSize()).ownSize;
     // A JPEG's header is read as the cells' decoder reads it, with its limit.
-    if (jpeg::recognise(file.peek(3))) {
-        const QSize own = jpeg::ownSize(file);
+    if (jpeg::recognise(file.peek(2))) {
+        const QSize own = jpeg::ownSize(file, maxJpegMemory);
         return own.isEmpty() || pixelCount(own) > maxScalablePixels ? QSize() : own;
     }
     QImageReader reader;

@@ -42,9 +42,9 @@ public:
     // A picture embedded in the program: its pixels, no file behind them.
     static Picture fromImage(const QImage &image);
 
-    // Loads the file at `path` for a cell of `cell` pixels, as load() does, except that a JPEG
-    // is decoded through libjpeg's own interface (platform/pictures/jpegdecoder.h): the fastest
-    // way to a small picture of a large photo.
+    // Loads the file at `path` for a cell of `cell` pixels, as load() does. Every JPEG is
+    // decoded through libjpeg's own interface (platform/pictures/jpegdecoder.h): the fastest
+    // way to a small picture of a large photo, with the decoder's memory bounded.
     static Picture loadCell(const QString &path, const QSize &cell);
 
     // Loads the file at `path` with its pixels inside `box`, proportions kept, never enlarged
@@ -84,7 +84,7 @@ public:
     void paint(QPainter &painter, const QRectF &target) const;
 
 private:
-    static Picture loaded(const QString &path, const QSize &pixels, bool keepProportions, bool forCell);
+    static Picture loaded(const QString &path, const QSize &pixels, bool keepProportions);
 
     struct Data;
     std::shared_ptr<const Data> d;

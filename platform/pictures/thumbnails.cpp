@@ -3,7 +3,9 @@
 #include "platform/files/filenames.h"
 #include "platform/pictures/lowpriority.h"
 
+#include <QBuffer>
 #include <QCryptographicHash>
+#include <QtEndian>
 #include <QDir>
 #include <QFile>
 #include <QImageReader>
@@ -28,6 +30,35 @@ constexpr Kind kinds[] = {{"normal", NormalSide}, {"large", LargeSide}};
 // written while pictures are decoded; the default level takes a third longer for a file 7 %
 // smaller.
 constexpr int pngCompression = 20;
+
+// The thumbnail cache is shared with every program of the desktop, and anyone who can write
+// there can plant a file; it is read within these bounds, and past them it is not used (the
+// picture is decoded instead).
+// A 256 × 256 thumbnail at 32 bits per pixel is 256 KB before compression: any larger file
+// is not one.
+constexpr qint64 maxThumbnailBytes = 1024 * 1024;
+// Compressed text and colour profiles inflate up to a thousand times (a 1 MB file of them
+// gives 1 GB); the keys of a thumbnail hold one path, a few KB at most.
+constexpr qint64 maxCompressedChunkBytes = 16 * 1024;
+
+// Whether the chunks of the PNG `bytes` hold no more compressed text or profile than a
+// thumbnail needs. Only chunk lengths are read; Qt's reader checks the rest.
+bool compressedChunksWithinBound(const QByteArray &bytes)
+{
+    constexpr qsizetype signatureSize = 8;
+    constexpr qsizetype chunkOverhead = 12; // length, type, checksum
+    qint64 compressed = 0;
+    for (qsizetype at = signatureSize; at + chunkOverhead <= bytes.size();) {
+        const qint64 length = qFromBigEndian<quint32>(bytes.constData() + at);
+        const QByteArrayView type(bytes.constData() + at + 4, 4);
+        if (type == "zTXt" || type == "iTXt" || type == "iCCP")
+            compressed += length;
+        if (compressed > maxCompressedChunkBytes)
+            return false;
+        at += chunkOverhead + length;
+    }
+    return true;
+}
 
 bool covers(const QSize &size, const QSize &cell)
 {
@@ -79,9 +110,14 @@ QImage read(const QByteArray &path, const QByteArray &uri, const FileState &stat
             int side)
 {
     QFile file;
-    if (!openForReading(fromFileName(path), file))
+    if (!openForReading(fromFileName(path), file) || file.size() > maxThumbnailBytes)
         return QImage();
-    QImageReader reader(&file, "png");
+    QByteArray bytes = file.read(maxThumbnailBytes + 1);
+    if (bytes.size() > maxThumbnailBytes || !compressedChunksWithinBound(bytes))
+        return QImage();
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::ReadOnly);
+    QImageReader reader(&buffer, "png");
     const QSize size = reader.size();
     // A thumbnail larger than its kind allows is not one; it is not decoded at all.
     if (!size.isValid() || size.width() > side || size.height() > side || !covers(size, cell))
@@ -116,26 +152,16 @@ QByteArray realPath(const QByteArray &path)
 }
 
 // Writes `image` as PNG to `path` through a temporary file in the same folder, so that a
-// reader never sees half a thumbnail.
+// reader never sees half a thumbnail; readable by its owner only.
 bool writePng(const QByteArray &path, const QImage &image)
 {
-    QByteArray temporary = path + ".XXXXXX";
-    const int fd = ::mkstemp(temporary.data());
-    if (fd < 0)
-        return false;
-    bool written = ::fchmod(fd, 0600) == 0;
-    if (written) {
+    return replaceFile(fromFileName(path), [&](int fd) {
         QFile file;
         QImageWriter writer(&file, "png");
         writer.setCompression(pngCompression);
-        written = file.open(fd, QIODevice::WriteOnly, QFileDevice::DontCloseHandle) && writer.write(image)
-            && file.flush();
-    }
-    written = ::close(fd) == 0 && written;
-    if (written && ::rename(temporary.constData(), path.constData()) == 0)
-        return true;
-    ::unlink(temporary.constData());
-    return false;
+        return ::fchmod(fd, 0600) == 0 && file.open(fd, QIODevice::WriteOnly, QFileDevice::DontCloseHandle)
+            && writer.write(image) && file.flush();
+    });
 }
 
 LowPriorityPool &storePool()

@@ -3,10 +3,12 @@
 #include "platform/toolkit/error.h"
 #include "platform/files/filenames.h"
 #include "platform/toolkit/wholenumber.h"
+#include "program/shared/raisons.h"
 
 #include <QDir>
 #include <QFile>
 
+#include <cerrno>
 #include <charconv>
 #include <cmath>
 #include <limits>
@@ -17,10 +19,10 @@ namespace {
 
 const QByteArray finDeLigne("\r\n");
 
-[[noreturn]] void echecEcriture(const QString &chemin)
+[[noreturn]] void echecEcriture(const QString &chemin, int erreur)
 {
-    throw tk::Error(tk::ErrFileAccess, QStringLiteral("Impossible d'écrire le fichier « %1 ».")
-                                           .arg(tk::displayName(chemin)));
+    throw tk::Error(tk::ErrFileAccess, QStringLiteral("Impossible d'écrire le fichier « %1 » : %2.")
+                                           .arg(tk::displayName(chemin), raisonSysteme(erreur)));
 }
 
 [[noreturn]] void echecLecture(const QString &chemin)
@@ -78,7 +80,7 @@ QByteArray ligneDossier(const QString &dossier)
 void ecrireFichier(const QString &chemin, const QByteArray &contenu)
 {
     if (!tk::replaceFile(chemin, contenu))
-        echecEcriture(chemin);
+        echecEcriture(chemin, errno);
 }
 
 QString fichierC(const QString &nom)
@@ -98,26 +100,39 @@ bool estBlanc(char c)
     return c == ' ' || c == '\t' || c == '\r' || c == '\n';
 }
 
-// Reads numbers one after another, each after any blanks and line ends.
+// The most of a counter or shape file that is read: four numbers as the program writes them
+// take a few dozen bytes. A larger file is damaged (or another file in its place) and reads
+// as one holding no number, without being read whole on the window's thread.
+constexpr qint64 NombresMax = 4096;
+
+// The longest first line read: far more than any folder path, so that a large file chosen
+// by mistake is refused at once rather than read whole into memory.
+constexpr qsizetype LigneMax = 64 * 1024;
+
+// Reads numbers one after another, each after any blanks and line ends, from the first
+// NombresMax bytes of a file; nothing at all from a longer file.
 class LecteurNombres {
 public:
-    explicit LecteurNombres(QFile &fichier) : m_fichier(fichier) {}
+    explicit LecteurNombres(QFile &fichier)
+    {
+        m_octets = fichier.read(NombresMax + 1);
+        if (m_octets.size() > NombresMax || fichier.error() != QFileDevice::NoError)
+            m_octets.clear();
+    }
 
     std::optional<double> suivant()
     {
-        char c = 0;
-        do {
-            if (!m_fichier.getChar(&c))
-                return std::nullopt;
-        } while (estBlanc(c));
-        QByteArray mot;
-        do
-            mot.append(c);
-        while (m_fichier.getChar(&c) && !estBlanc(c));
+        while (m_position < m_octets.size() && estBlanc(m_octets[m_position]))
+            ++m_position;
+        const qsizetype debutMot = m_position;
+        while (m_position < m_octets.size() && !estBlanc(m_octets[m_position]))
+            ++m_position;
+        if (m_position == debutMot)
+            return std::nullopt;
 
-        const char *debut = mot.constData();
-        const char *fin = debut + mot.size();
-        if (mot.startsWith('+') && !mot.startsWith("+-"))
+        const char *debut = m_octets.constData() + debutMot;
+        const char *fin = m_octets.constData() + m_position;
+        if (*debut == '+' && !(fin - debut > 1 && debut[1] == '-'))
             ++debut;
         double valeur = 0;
         const auto [arret, erreur] = std::from_chars(debut, fin, valeur);
@@ -127,7 +142,8 @@ public:
     }
 
 private:
-    QFile &m_fichier;
+    QByteArray m_octets;
+    qsizetype m_position = 0;
 };
 
 // Rounded to the nearest whole number, halves to even; nothing when it does not fit an int.
@@ -135,10 +151,6 @@ std::optional<int> entier(std::optional<double> valeur)
 {
     return valeur ? tk::wholeNumber(*valeur) : std::nullopt;
 }
-
-// The longest first line read: far more than any folder path, so that a large file chosen
-// by mistake is refused at once rather than read whole into memory.
-constexpr qsizetype LigneMax = 64 * 1024;
 
 // The first line, ended by CR LF, LF, CR or the end of the file; nothing when reading fails
 // or the line is longer than any path.

@@ -2,6 +2,7 @@
 
 #include "platform/toolkit/error.h"
 #include "platform/files/filenames.h"
+#include "program/shared/raisons.h"
 
 #include <QFile>
 
@@ -13,48 +14,11 @@ namespace OperationsFichiers {
 
 namespace {
 
-// The reason of a failed system call, as a person reads it.
-QString raison(int erreur)
-{
-    switch (erreur) {
-    case ENOENT:
-        return QStringLiteral("le fichier ou le dossier n'existe pas");
-    case ENOTDIR:
-        return QStringLiteral("un élément du chemin n'est pas un dossier");
-    case EISDIR:
-        return QStringLiteral("c'est un dossier");
-    case EACCES:
-    case EPERM:
-        return QStringLiteral("l'accès est refusé");
-    case EROFS:
-        return QStringLiteral("le disque est en lecture seule");
-    case ENOSPC:
-    case EDQUOT:
-    case EFBIG:
-        return QStringLiteral("le disque est plein");
-    case ENAMETOOLONG:
-        return QStringLiteral("le nom est trop long");
-    case EBUSY:
-    case ETXTBSY:
-        return QStringLiteral("le fichier est utilisé");
-    case EIO:
-        return QStringLiteral("le disque ne peut pas être lu ou écrit");
-    case ENOTEMPTY:
-        return QStringLiteral("le dossier n'est pas vide");
-    case EXDEV:
-        return QStringLiteral("le dossier est sur un autre disque");
-    case 0:
-        return QStringLiteral("le fichier ne peut pas être remplacé");
-    default:
-        return QStringLiteral("erreur système %1").arg(erreur);
-    }
-}
-
 [[noreturn]] void echecCopie(const QString &source, const QString &destination, int erreur)
 {
     throw tk::Error(tk::ErrFileAccess, QStringLiteral("Impossible de copier « %1 » vers « %2 » : %3.")
                                            .arg(tk::displayName(source), tk::displayName(destination),
-                                                raison(erreur)));
+                                                raisonSysteme(erreur)));
 }
 
 } // namespace
@@ -67,7 +31,7 @@ void effacer(const QString &chemin)
     throw tk::Error(erreur == ENOENT ? tk::ErrFileNotFound : tk::ErrFileAccess,
                     QStringLiteral("Impossible d'effacer « %1 » : %2.")
                         .arg(tk::displayName(chemin), erreur == ENOENT ? QStringLiteral("le fichier n'existe plus")
-                                                                       : raison(erreur)));
+                                                                       : raisonSysteme(erreur)));
 }
 
 void copier(const QString &source, const QString &destination)
@@ -87,11 +51,8 @@ void copier(const QString &source, const QString &destination)
         && ::stat(tk::toFileName(destination).constData(), &etatDestination) == 0
         && etatDestination.st_dev == etatSource.st_dev && etatDestination.st_ino == etatSource.st_ino)
         return;
-    const QByteArray octets = lecture.readAll();
-    if (lecture.error() != QFileDevice::NoError)
-        echecCopie(source, destination, EIO);
-    errno = 0;
-    if (!tk::replaceFile(destination, octets))
+    // Streamed through a fixed buffer: a photo of any size costs the same memory.
+    if (!tk::replaceFile(destination, [&](int fd) { return tk::copyContents(lecture.handle(), fd); }))
         echecCopie(source, destination, errno);
 }
 

@@ -11,9 +11,10 @@ namespace OperationsFichiers {
 // failure error 75.
 void effacer(const QString &chemin);
 
-// Writes the bytes of `source` to `destination`, replacing a file of that name safely
-// (tk::replaceFile: a failure such as a full disk leaves any old file whole). A copy onto
-// the source itself (the same file, whatever the names) leaves it untouched.
+// Writes the bytes of `source` to `destination`, streamed through a fixed buffer, replacing
+// a file of that name safely (tk::replaceFile: a failure such as a full disk leaves any old
+// file whole, and a link planted under that name is replaced, never written through). A copy
+// onto the source itself (the same file, whatever the names) leaves it untouched.
 void copier(const QString &source, const QString &destination);
 
 } // namespace OperationsFichiers

@@ -2,10 +2,13 @@
 #include "tests/support/qstringprint.h"
 #include "tests/support/testfiles.h"
 
+#include <QDir>
 #include <QFile>
 
 #include <gtest/gtest.h>
 
+#include <cerrno>
+#include <climits>
 #include <random>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -116,13 +119,115 @@ TEST_F(FileAccess, ReplacingWritesTheNamedFileAndKeepsItsPermissionsAndLinks)
     EXPECT_EQ(testsupport::readBytes(e8), "e8");
     EXPECT_EQ(mode(e9), mode_t(0640));
 
-    const QString link = path("lien.txt");
-    ASSERT_EQ(::symlink(toFileName(e8).constData(), toFileName(link).constData()), 0);
-    ASSERT_TRUE(replaceFile(link, "par le lien"));
-    EXPECT_EQ(testsupport::readBytes(e8), "par le lien") << "the file the link names is replaced";
-    struct stat status {};
-    ASSERT_EQ(::lstat(toFileName(link).constData(), &status), 0);
-    EXPECT_TRUE(S_ISLNK(status.st_mode)) << "the link stays a link";
+}
+
+// A link planted under the name (in a shared folder, by someone else) is itself replaced:
+// the file it points to is never written, whether it exists or not.
+TEST_F(FileAccess, ReplacingALinkReplacesTheLinkNeverItsTarget)
+{
+    const QString target = path("cible.txt");
+    ASSERT_TRUE(replaceFile(target, "cible"));
+    ASSERT_EQ(::chmod(toFileName(target).constData(), 0604), 0);
+    struct Row {
+        const char *name;
+        QByteArray pointsTo;
+    };
+    const Row rows[] = {
+        {"link to a file", toFileName(target)},
+        {"link to nothing yet", toFileName(path("absente.txt"))},
+        {"link to a folder", toFileName(folder.path())},
+    };
+    for (const Row &row : rows) {
+        SCOPED_TRACE(row.name);
+        const QString link = path("lien.txt");
+        ::unlink(toFileName(link).constData());
+        ASSERT_EQ(::symlink(row.pointsTo.constData(), toFileName(link).constData()), 0);
+        ASSERT_TRUE(replaceFile(link, "nouveau"));
+        struct stat status {};
+        ASSERT_EQ(::lstat(toFileName(link).constData(), &status), 0);
+        EXPECT_TRUE(S_ISREG(status.st_mode)) << "the link is replaced by the new file";
+        EXPECT_EQ(testsupport::readBytes(link), "nouveau");
+        EXPECT_EQ(testsupport::readBytes(target), "cible");
+        EXPECT_EQ(mode(target), mode_t(0604));
+        EXPECT_NE(::access(toFileName(path("absente.txt")).constData(), F_OK), 0);
+    }
+}
+
+// The new file is written under a hidden name of ours first; such files left by a process
+// that was killed part-way are removed at the next write beside them, those of a live
+// process and every other file are kept.
+TEST_F(FileAccess, TemporariesAreHiddenAndStaleOnesRemoved)
+{
+    // Far above any process number the system gives: no such process runs.
+    const QByteArray dead = "99999999";
+    const QByteArray alive = QByteArray::number(::getpid());
+    const QList<QByteArray> names = {
+        ".~album-" + dead + "-k2j4-photo.jpg", ".~album-" + dead + "-zz-lire.txt", ".~album-" + alive + "-ab-en.cours",
+        ".~album--x-photo.jpg", ".~album-12a-x-photo.jpg", "photo.jpg.tmp5k3", ".cache",
+    };
+    for (const QByteArray &name : names)
+        ASSERT_TRUE(testsupport::writeBytes(fromFileName(toFileName(folder.path()) + "/" + name), "x"));
+
+    bool seen = false;
+    const QString target = path("photo.jpg");
+    ASSERT_TRUE(tk::replaceFile(target, [&](int fd) {
+        // While the contents are written, the only new file is a hidden one of our pattern.
+        const QStringList entries = QDir(folder.path()).entryList(QDir::Files | QDir::Hidden);
+        for (const QString &entry : entries) {
+            if (entry.startsWith(QStringLiteral(".~album-") + QString::fromLatin1(alive) + QLatin1Char('-'))
+                && entry.endsWith(QStringLiteral("-photo.jpg")))
+                seen = true;
+        }
+        return ::write(fd, "neuf", 4) == 4;
+    }));
+    EXPECT_TRUE(seen);
+    EXPECT_EQ(testsupport::readBytes(target), "neuf");
+    QStringList left = QDir(folder.path()).entryList(QDir::Files | QDir::Hidden, QDir::Name);
+    EXPECT_EQ(left, QStringList({".cache", ".~album--x-photo.jpg", ".~album-12a-x-photo.jpg",
+                                 ".~album-" + QString::fromLatin1(alive) + "-ab-en.cours", "photo.jpg",
+                                 "photo.jpg.tmp5k3"}));
+}
+
+// A name as long as a folder entry may be still gets its temporary file beside it.
+TEST_F(FileAccess, ALongestNameIsReplaced)
+{
+    const QString longest = path(QByteArray(NAME_MAX, 'n'));
+    ASSERT_TRUE(replaceFile(longest, "un"));
+    ASSERT_TRUE(replaceFile(longest, "deux"));
+    EXPECT_EQ(testsupport::readBytes(longest), "deux");
+    EXPECT_EQ(QDir(folder.path()).entryList(QDir::Files | QDir::Hidden).size(), 1);
+}
+
+// A failed write says why through errno, and leaves the old file whole.
+TEST_F(FileAccess, AFailedReplaceSaysWhy)
+{
+    ASSERT_TRUE(makeFolders(path("dossier")));
+    ASSERT_TRUE(replaceFile(path("fichier"), "x"));
+    errno = 0;
+    EXPECT_FALSE(replaceFile(path("dossier"), "y"));
+    EXPECT_EQ(errno, EISDIR);
+    EXPECT_FALSE(replaceFile(path("fichier/dessous"), "y"));
+    EXPECT_EQ(errno, ENOTDIR);
+    EXPECT_FALSE(tk::replaceFile(path("fichier"), [](int) {
+        errno = ENOSPC;
+        return false;
+    }));
+    EXPECT_EQ(errno, ENOSPC);
+    EXPECT_EQ(testsupport::readBytes(path("fichier")), "x");
+    EXPECT_EQ(QDir(folder.path()).entryList(QDir::Files | QDir::Hidden).size(), 1);
+}
+
+// Contents are copied through a fixed buffer, whatever their size.
+TEST_F(FileAccess, CopyContentsCopiesEveryByte)
+{
+    QByteArray bytes(3 * 256 * 1024 + 17, '\0');
+    for (qsizetype i = 0; i < bytes.size(); ++i)
+        bytes[i] = char(i * 7 + i / 1000);
+    ASSERT_TRUE(testsupport::writeBytes(path("source"), bytes));
+    QFile source;
+    ASSERT_TRUE(openForReading(path("source"), source));
+    ASSERT_TRUE(tk::replaceFile(path("copie"), [&](int fd) { return tk::copyContents(source.handle(), fd); }));
+    EXPECT_EQ(testsupport::readBytes(path("copie")), bytes);
 }
 
 TEST_F(FileAccess, WhatCannotBeReplacedOrReadIsRefusedAndLeftAsItWas)

@@ -82,12 +82,28 @@ QImage storedFor(const QImage &upright, int orientation)
     }
 }
 
-tk::jpeg::Decoded decodeBytes(const QByteArray &bytes, const QSize &wanted = QSize(), qint64 maxDecoded = noLimit)
+tk::jpeg::Decoded decodeBytes(const QByteArray &bytes, const QSize &wanted = QSize(), qint64 maxDecoded = noLimit,
+                              qint64 maxMemory = noLimit)
 {
     QBuffer buffer;
     buffer.setData(bytes);
     buffer.open(QIODevice::ReadOnly);
-    return tk::jpeg::decode(buffer, [&](const QSize &) { return wanted; }, noLimit, maxDecoded);
+    return tk::jpeg::decode(buffer, [&](const QSize &) { return wanted; }, noLimit, maxDecoded, maxMemory);
+}
+
+// `jpeg` with the size its frame header declares replaced by `declared`.
+QByteArray declaring(QByteArray jpeg, const QSize &declared)
+{
+    for (const char *frameMarker : {"\xff\xc0", "\xff\xc2"}) {
+        const qsizetype frame = jpeg.indexOf(frameMarker);
+        if (frame < 0)
+            continue;
+        jpeg[frame + 5] = char(declared.height() >> 8);
+        jpeg[frame + 6] = char(declared.height() & 0xff);
+        jpeg[frame + 7] = char(declared.width() >> 8);
+        jpeg[frame + 8] = char(declared.width() & 0xff);
+    }
+    return jpeg;
 }
 
 // Every EXIF orientation turns the stored picture upright, at its own size and in a cell, and
@@ -151,7 +167,8 @@ TEST(JpegDecoder, DecodesAtTheSmallestEighthThatCoversTheSizeWanted)
     QBuffer buffer;
     buffer.setData(plain);
     buffer.open(QIODevice::ReadOnly);
-    EXPECT_TRUE(tk::jpeg::decode(buffer, [](const QSize &) { return QSize(); }, 800 * 600 - 1, noLimit).image.isNull());
+    EXPECT_TRUE(
+        tk::jpeg::decode(buffer, [](const QSize &) { return QSize(); }, 800 * 600 - 1, noLimit, noLimit).image.isNull());
 }
 
 TEST(JpegDecoder, GreyscaleComesOutGrey)
@@ -255,7 +272,8 @@ TEST(JpegDecoder, CutFileShowsWhatWasDecoded)
         EXPECT_EQ(own.size(), QSize(400, 300));
         EXPECT_TRUE(near(own.image().pixel(50, 20), topLeft));
         EXPECT_TRUE(near(own.image().pixel(350, 20), topRight));
-        const QImage byQt = Picture::load(path).image();
+        QImageReader reader(path);
+        const QImage byQt = reader.read();
         ASSERT_EQ(byQt.size(), own.image().size());
         EXPECT_TRUE(near(own.image().pixel(200, 295), QColor(byQt.pixel(200, 295)), 8));
         EXPECT_EQ(Picture::loadCell(path, QSize(40, 40)).image().size(), QSize(40, 40));
@@ -302,7 +320,7 @@ TEST(JpegDecoder, DamagedFilesFailCleanly)
         QBuffer header;
         header.setData(row.bytes);
         header.open(QIODevice::ReadOnly);
-        const QSize own = tk::jpeg::ownSize(header);
+        const QSize own = tk::jpeg::ownSize(header, noLimit);
         EXPECT_TRUE(own == QSize(160, 120) || !own.isValid()) << own.width() << " x " << own.height();
         if (row.empty) {
             EXPECT_TRUE(decoded.image.isNull());
@@ -311,6 +329,76 @@ TEST(JpegDecoder, DamagedFilesFailCleanly)
             EXPECT_EQ(decoded.image.size(), QSize(40, 30));
         }
     }
+}
+
+// A JPEG whose pixels are all there but whose structure breaks after them (a second frame
+// header before the end): Qt's reader refuses it; the cell, the zoom window and printing all
+// show it, as one decoder.
+TEST(JpegDecoder, DamagedAfterItsPixelsShowsTheSameEverywhere)
+{
+    TempFolder folder;
+    const QString path = folder.filePath("abimee.jpg");
+    const QByteArray good = jpegOf(quarters(QSize(64, 32)));
+    const qsizetype frame = good.indexOf("\xff\xc0");
+    const QByteArray frameHeader = good.mid(frame, 2 + (uchar(good[frame + 2]) << 8 | uchar(good[frame + 3])));
+    ASSERT_TRUE(testsupport::writeBytes(path, good.left(good.size() - 2) + frameHeader + "\xff\xd9"));
+    QImageReader reader(path);
+    ASSERT_TRUE(reader.read().isNull()) << "the fixture is one Qt's reader refuses";
+
+    expectQuarters(Picture::loadCell(path, QSize(32, 32)).image());
+    EXPECT_EQ(Picture::load(path, QSize(1, 1)).size(), QSize(64, 32));
+    const Picture zoomed = Picture::load(path, QSize(128, 64));
+    expectQuarters(zoomed.image());
+    expectQuarters(zoomed.render(QSize(256, 128)));
+}
+
+// A progressive frame keeps every coefficient of the picture in memory whatever the output
+// scale: past the decoder's memory bound it gives no picture, before taking the memory.
+TEST(JpegDecoder, ProgressiveFrameOverTheMemoryBoundIsRefused)
+{
+    const QByteArray progressive = jpegOf(quarters(QSize(800, 600)), true);
+    // 800 × 600 in 4:2:0 colours: 100 × 75 + 2 × 50 × 38 blocks of 128 bytes, 1.4 MB.
+    EXPECT_TRUE(decodeBytes(progressive, QSize(100, 75), noLimit, 1024 * 1024).image.isNull());
+    EXPECT_EQ(decodeBytes(progressive, QSize(100, 75), noLimit, 4 * 1024 * 1024).image.size(), QSize(100, 75));
+}
+
+// A few hundred bytes declaring 16384 × 16384 in a progressive frame would take 1.5 GB: every
+// way a JPEG is read (cell, zoom, print, thumbnail) gives no picture. A baseline frame needs
+// no such buffer and shows the grey its missing data gives.
+TEST(JpegDecoder, ProgressiveMemoryBombGivesNoPicture)
+{
+    TempFolder folder;
+    const QString bomb = folder.filePath("bombe.jpg");
+    const QByteArray bytes = declaring(jpegOf(quarters(QSize(16, 16)), true), QSize(16384, 16384));
+    ASSERT_LT(bytes.size(), 1000);
+    ASSERT_TRUE(testsupport::writeBytes(bomb, bytes));
+    EXPECT_EQ(Picture::ownSize(bomb), QSize(16384, 16384));
+    EXPECT_TRUE(Picture::loadCell(bomb, QSize(71, 71)).isNull());
+    EXPECT_TRUE(Picture::load(bomb, QSize(1, 1)).isNull());
+    EXPECT_TRUE(Picture::load(bomb, QSize(500, 500)).isNull());
+    EXPECT_TRUE(Picture::loadWithin(bomb, QSize(256, 256)).isNull());
+    EXPECT_TRUE(tk::loadCellPicture(bomb, QSize(71, 71)).isNull());
+
+    const QString baseline = folder.filePath("grande.jpg");
+    ASSERT_TRUE(testsupport::writeBytes(baseline, declaring(jpegOf(quarters(QSize(16, 16))), QSize(16384, 16384))));
+    EXPECT_EQ(Picture::loadCell(baseline, QSize(71, 71)).size(), QSize(16384, 16384));
+}
+
+// A file that starts with the start-of-image marker and then strays before its next marker
+// is a JPEG to libjpeg and to Qt's reader: it goes through the bounded decoder too.
+TEST(JpegDecoder, StrayBytesAfterTheStartMarkerStillUseTheBoundedDecoder)
+{
+    TempFolder folder;
+    const QString path = folder.filePath("bombe.jpg");
+    QByteArray bytes = declaring(jpegOf(quarters(QSize(16, 16)), true), QSize(16384, 16384));
+    bytes.insert(2, QByteArray("\0\0", 2));
+    ASSERT_TRUE(testsupport::writeBytes(path, bytes));
+    EXPECT_TRUE(Picture::load(path, QSize(500, 500)).isNull());
+
+    QByteArray small = jpegOf(quarters(QSize(64, 32)));
+    small.insert(2, QByteArray("\0\0", 2));
+    ASSERT_TRUE(testsupport::writeBytes(path, small));
+    expectQuarters(Picture::load(path, QSize(64, 32)).image());
 }
 
 QByteArray exifSegment(const QByteArray &tiff)

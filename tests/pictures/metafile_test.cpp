@@ -305,6 +305,60 @@ TEST(Metafile, SaveAndRestoreTheState)
     EXPECT_TRUE(colourAt(draw(line(-5)), 50, 50, blue));
 }
 
+// Saves past the nesting limit are ignored with the restores that undo them; the drawing
+// goes on, and a restore below them reaches the states that were kept. (Each line is drawn
+// across the picture at the height given.)
+TEST(Metafile, SavesPastTheNestingLimitAreIgnored)
+{
+    Writer writer;
+    writer.pen(0, 6, red).pen(0, 6, blue).select(0);
+    for (int i = 0; i < 300; ++i)
+        writer.add(SaveDc, {});
+    writer.select(1).add(MoveTo, {20, 0}).add(LineTo, {20, 100});
+    // Undoes 44 of the ignored saves: the state stays as it is.
+    writer.add(RestoreDc, {-44}).add(MoveTo, {50, 0}).add(LineTo, {50, 100});
+    // The last kept save: red again.
+    writer.add(RestoreDc, {-1}).add(MoveTo, {80, 0}).add(LineTo, {80, 100});
+    const QImage image = draw(writer.bytes());
+    EXPECT_TRUE(colourAt(image, 50, 20, blue));
+    EXPECT_TRUE(colourAt(image, 50, 50, blue));
+    EXPECT_TRUE(colourAt(image, 50, 80, red));
+
+    // An absolute restore to a level among the ignored saves keeps the state too; one to a
+    // kept level restores it.
+    Writer absolute;
+    absolute.pen(0, 6, red).pen(0, 6, blue).select(0);
+    for (int i = 0; i < 300; ++i)
+        absolute.add(SaveDc, {});
+    absolute.select(1).add(RestoreDc, {280}).add(MoveTo, {20, 0}).add(LineTo, {20, 100});
+    absolute.add(RestoreDc, {-24}).add(MoveTo, {50, 0}).add(LineTo, {50, 100});
+    absolute.add(RestoreDc, {1}).add(MoveTo, {80, 0}).add(LineTo, {80, 100});
+    const QImage restored = draw(absolute.bytes());
+    EXPECT_TRUE(colourAt(restored, 50, 20, blue));
+    EXPECT_TRUE(colourAt(restored, 50, 50, red));
+    EXPECT_TRUE(colourAt(restored, 50, 80, red));
+}
+
+// A valid file of a hundred thousand full-size hatched round rectangles would take far more
+// than a second to play: playback stops when its time is spent, and the picture shows what
+// was drawn so far (the red rectangle at the end is never reached).
+TEST(Metafile, PlaybackStopsWhenItsTimeIsSpent)
+{
+    Writer writer;
+    writer.colour(SetBkColor, yellow).brush(2, blue, 5).select(0).pen(0, 1, blue).select(1);
+    for (int i = 0; i < 100000; ++i)
+        writer.add(RoundRect, {50, 50, 100, 100, 0, 0});
+    writer.brush(0, red).select(2).rectangle(0, 0, 100, 100);
+    const Metafile metafile = Metafile::parse(writer.bytes(4));
+    ASSERT_EQ(metafile.recordCount(), 100000 + 8);
+    const QImage image = metafile.render(QSize(400, 400));
+    EXPECT_FALSE(near(image.pixel(200, 200), red, 60));
+    int drawn = 0;
+    for (int x = 150; x < 250; ++x)
+        drawn += near(image.pixel(x, 200), blue, 60) || near(image.pixel(x, 200), yellow, 60);
+    EXPECT_GT(drawn, 50);
+}
+
 TEST(Metafile, DeletedSlotIsReusedLowestFirst)
 {
     const QByteArray bytes = Writer()
@@ -638,7 +692,7 @@ TEST(Metafile, BadInput)
         {"object index past the table", after(record(4, SelectObject, {9})), LeftHalf},
         {"object index past the grown table", after(record(4, DeleteObject, {2}), 2), LeftHalf},
         {"select a deleted object", after(record(4, DeleteObject, {0}) + record(4, SelectObject, {0})), Whole},
-        {"ten thousand nested saves", after(nested), LeftHalf},
+        {"ten thousand nested saves", after(nested), Whole},
         {"bitmap of a huge declared size", after(dibRecord), LeftHalf},
         {"text length past the record", after(record(6, TextOut, {200, 0x4141, 0, 0})), LeftHalf},
         {"negative text length", after(record(8, ExtTextOut, {0, 0, -3, 0, 0})), LeftHalf},

@@ -208,3 +208,73 @@ TEST_F(ThumbnailsTest, NoThumbnailWhereNoneMayBeWritten)
     EXPECT_FALSE(QFileInfo::exists(thumbnailPath(photo, "large")));
     EXPECT_FALSE(QFileInfo::exists(thumbnailPath(photo, "normal")));
 }
+
+namespace {
+
+quint32 crc32(QByteArrayView bytes)
+{
+    quint32 crc = 0xffffffff;
+    for (const char c : bytes) {
+        crc ^= quint8(c);
+        for (int bit = 0; bit < 8; ++bit)
+            crc = (crc >> 1) ^ (0xedb88320 & (0u - (crc & 1)));
+    }
+    return ~crc;
+}
+
+// A PNG chunk of `type` holding `data`, with its checksum.
+QByteArray chunk(const char *type, const QByteArray &data)
+{
+    QByteArray bytes;
+    const quint32 length = quint32(data.size());
+    for (int shift : {24, 16, 8, 0})
+        bytes.append(char(length >> shift));
+    const QByteArray body = QByteArray(type) + data;
+    const quint32 crc = crc32(body);
+    bytes += body;
+    for (int shift : {24, 16, 8, 0})
+        bytes.append(char(crc >> shift));
+    return bytes;
+}
+
+} // namespace
+
+// Anyone can plant a file in the shared thumbnail cache. A file larger than any thumbnail, or
+// one whose compressed text would inflate a thousand times, is not decoded: the picture is.
+TEST_F(ThumbnailsTest, AForgedThumbnailIsNotDecoded)
+{
+    // 32 MB of text in 32 KB.
+    const QByteArray bomb = chunk("zTXt", QByteArray("Comment\0\0", 9) + qCompress(QByteArray(32 << 20, 'a')).mid(4));
+    const QByteArray padding = chunk("tEXt", QByteArray("Comment\0", 8) + QByteArray(2 << 20, 'a'));
+    const QByteArray shortNote = chunk("zTXt", QByteArray("Comment\0\0", 9) + qCompress(QByteArray(1000, 'a')).mid(4));
+    struct Row {
+        const char *name;
+        QByteArray inserted;
+        bool shown;
+    };
+    const Row rows[] = {
+        {"compressed text inflating to 32 MB", bomb, false},
+        {"a file of 2 MB", padding, false},
+        {"a short compressed note", shortNote, true},
+    };
+    for (const Row &row : rows) {
+        SCOPED_TRACE(row.name);
+        const QString path = pictures.filePath(QStringLiteral("%1.jpg").arg(row.name));
+        ASSERT_TRUE(testsupport::writeJpeg(path, 600, 400, Qt::red));
+        const std::optional<tk::FileState> state = tk::fileState(path);
+        ASSERT_TRUE(state.has_value());
+        const QString uri = QString::fromLatin1(thumbnails::fileUri(state->path));
+        writeThumbnail(path, "normal", QSize(128, 85), Qt::green, uri, state->modifiedSeconds, state->size);
+        const QString thumbnail = thumbnailPath(path, "normal");
+        QByteArray png = testsupport::readBytes(thumbnail);
+        const qsizetype afterHeader = 8 + 25;
+        ASSERT_EQ(png.mid(12, 4), QByteArray("IHDR"));
+        png.insert(afterHeader, row.inserted);
+        ASSERT_TRUE(testsupport::writeBytes(thumbnail, png));
+
+        const tk::Picture picture = tk::loadCellPicture(path, cell);
+        ASSERT_FALSE(picture.isNull());
+        EXPECT_TRUE(near(leftColor(picture), row.shown ? QColor(Qt::green) : QColor(Qt::red)));
+        thumbnails::waitForStores();
+    }
+}

@@ -7,6 +7,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
@@ -312,7 +313,8 @@ TEST_F(FichiersTest, AlbumFileThatCannotBeWrittenOrReadIsReported)
     ecrire(chemin("fichier"), "x");
     const QString sousUnFichier = chemin("fichier/vacances.alb");
     const QString ecriture = echec([&] { ecrireAlbum(sousUnFichier, "/photos"); });
-    EXPECT_EQ(ecriture, "Impossible d'écrire le fichier « " + sousUnFichier + " ».");
+    EXPECT_EQ(ecriture,
+              "Impossible d'écrire le fichier « " + sousUnFichier + " » : un élément du chemin n'est pas un dossier.");
     EXPECT_EQ(contenu(chemin("fichier")), "x");
 
     const QString lecture = echec([&] { lireAlbum(chemin("absent.alb")); });
@@ -359,11 +361,61 @@ TEST_F(FichiersTest, FailedAlbumWriteKeepsTheOldFile)
         LimiteTailleFichier limite(16);
         const QString message =
             echec([&] { ecrireAlbum(album, "/photos/un dossier au nom bien trop long"); });
-        EXPECT_TRUE(message.contains("Impossible d'écrire le fichier")) << message.toStdString();
+        EXPECT_EQ(message, "Impossible d'écrire le fichier « " + album + " » : le disque est plein.");
     }
     EXPECT_EQ(contenu(album), "/photos/ancien\r\n");
     EXPECT_EQ(QDir(chemin("")).entryList(QDir::Files), QStringList{"vacances.alb"})
         << "no temporary file left behind";
+}
+
+// Every state file's write failure says why, in French.
+TEST_F(FichiersTest, StateFileWriteFailuresSayWhy)
+{
+    racineC();
+    ASSERT_TRUE(QDir().mkpath(racine() + "/form"));
+    EXPECT_EQ(echec([] { ecrireForme(500); }),
+              "Impossible d'écrire le fichier « " + racine() + "/form » : c'est un dossier.");
+    {
+        LimiteTailleFichier limite(1);
+        EXPECT_EQ(echec([] { reinitialiserCompteurs(); }),
+                  "Impossible d'écrire le fichier « " + racine() + "/SuivantPage » : le disque est plein.");
+        EXPECT_EQ(echec([] { ecrireDernierRepertoire("/photos"); }),
+                  "Impossible d'écrire le fichier « " + lireTxt() + " » : le disque est plein.");
+    }
+    const QString nomTropLong = chemin(QString(300, 'a') + ".alb");
+    EXPECT_EQ(echec([&] { ecrireAlbum(nomTropLong, "/photos"); }),
+              "Impossible d'écrire le fichier « " + nomTropLong + " » : le nom est trop long.");
+}
+
+// A counter or shape file is read from its first few KB only: a larger one (another file in
+// its place, or damaged) reads as damaged, even when it starts with good numbers.
+TEST_F(FichiersTest, LargeCounterAndFormFilesReadAsDamaged)
+{
+    racineC();
+    const QByteArray suite = QByteArray(" ").repeated(8 * 1024) + "x";
+    ecrire(racine() + "/SuivantPage", " 3 \r\n" + suite);
+    EXPECT_EQ(lireCompteur(Sens::Suivant), std::nullopt);
+    ecrire(racine() + "/SuivantPage", QByteArray(8 * 1024 * 1024, '7'));
+    EXPECT_EQ(lireCompteur(Sens::Suivant), std::nullopt);
+    ecrire(racine() + "/form", QByteArray(" 500 \r\n").repeated(4) + suite);
+    const QString message = echec([] { lireForme(); });
+    EXPECT_EQ(message, "Le fichier « " + racine() + "/form » ne décrit pas la forme d'une fenêtre.");
+
+    // Up to the bound, blanks after the numbers are read as before.
+    ecrire(racine() + "/SuivantPage", " 3 \r\n" + QByteArray(4096 - 5, ' '));
+    EXPECT_EQ(lireCompteur(Sens::Suivant), 3);
+}
+
+// A link planted in the place of a state file is replaced, never written through; what it
+// pointed to is left as it was.
+TEST_F(FichiersTest, AStateFileWriteNeverFollowsALink)
+{
+    ecrire(chemin("autre.txt"), "ne pas toucher");
+    ASSERT_TRUE(QFile::link(chemin("autre.txt"), lireTxt()));
+    ecrireDernierRepertoire("/photos");
+    EXPECT_EQ(contenu(chemin("autre.txt")), "ne pas toucher");
+    EXPECT_EQ(contenu(lireTxt()), "/photos\r\n");
+    EXPECT_FALSE(QFileInfo(lireTxt()).isSymLink());
 }
 
 TEST_F(FichiersTest, FolderWithALineBreakIsRefused)

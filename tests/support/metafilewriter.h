@@ -18,7 +18,7 @@ enum : quint16 {
     SetWindowOrg = 0x020B, SetWindowExt = 0x020C, LineTo = 0x0213, MoveTo = 0x0214, SelectPalette = 0x0234,
     CreatePen = 0x02FA, CreateFont = 0x02FB, CreateBrush = 0x02FC, Polygon = 0x0324, Polyline = 0x0325, PolyPolygon = 0x0538,
     ExcludeClipRect = 0x0415, IntersectClipRect = 0x0416, Ellipse = 0x0418, Rectangle = 0x041B,
-    TextOut = 0x0521, Escape = 0x0626, Arc = 0x0817, Pie = 0x081A, Chord = 0x0830, ExtTextOut = 0x0A32,
+    TextOut = 0x0521, Escape = 0x0626, RoundRect = 0x061C, Arc = 0x0817, Pie = 0x081A, Chord = 0x0830, ExtTextOut = 0x0A32,
     DibBitBlt = 0x0940, StretchDib = 0x0F43, Unknown = 0x0999,
 };
 

@@ -3,8 +3,10 @@
 #include "platform/toolkit/label.h"
 #include "platform/toolkit/line.h"
 #include "program/frame/formzoomed.h"
+#include "program/zoom/operationsfichiers.h"
 
 #include <QDir>
+#include <QFileInfo>
 #include <QTest>
 
 #include <csignal>
@@ -221,6 +223,90 @@ TEST_F(ZoomOperations, aCopyThatFailsSaysWhyAndLosesNothing)
         ASSERT_EQ(::unlink(tk::toFileName(images.filePath("img1.jpg")).constData()), 0);
         ASSERT_TRUE(testsupport::writeBytes(images.filePath("img1.jpg"), octets));
     }
+}
+
+// A JPEG whose cell shows it although its structure breaks after its pixels (a second frame
+// header before the end) opens in the zoom window too: nothing blames a deletion.
+TEST_F(ZoomOperations, aPictureDamagedAfterItsPixelsOpensAsItsCellShowedIt)
+{
+    creerImages(1);
+    const QString chemin = images.filePath(QStringLiteral("img1.jpg"));
+    const QByteArray bonne = testsupport::readBytes(chemin);
+    const qsizetype trame = bonne.indexOf("\xff\xc0");
+    ASSERT_GT(trame, 0);
+    const QByteArray entete = bonne.mid(trame, 2 + (uchar(bonne[trame + 2]) << 8 | uchar(bonne[trame + 3])));
+    ASSERT_TRUE(testsupport::writeBytes(chemin, bonne.left(bonne.size() - 2) + entete + "\xff\xd9"));
+    ouvrirAlbum();
+    VoirImage *fenetre = zoomer(QStringLiteral("img1.jpg"));
+    EXPECT_TRUE(dialogues.messages.empty()) << dernierMessage().toStdString();
+    ASSERT_NE(fenetre, nullptr);
+    EXPECT_FALSE(fenetre->ImgPreview->picture().isNull());
+}
+
+// The peak resident memory of the process since the last reset(), in bytes.
+class PointeMemoire {
+public:
+    static void reset()
+    {
+        // 5: the peak is set back to what the process holds now.
+        QFile effacement(QStringLiteral("/proc/self/clear_refs"));
+        ASSERT_TRUE(effacement.open(QIODevice::WriteOnly));
+        ASSERT_EQ(effacement.write("5"), 1);
+    }
+    static qint64 octets(const char *champ = "VmHWM:")
+    {
+        QFile etat(QStringLiteral("/proc/self/status"));
+        if (!etat.open(QIODevice::ReadOnly))
+            return -1;
+        for (const QByteArray &ligne : etat.readAll().split('\n')) {
+            if (ligne.startsWith(champ))
+                return ligne.mid(qstrlen(champ)).trimmed().split(' ').value(0).toLongLong() * 1024;
+        }
+        return -1;
+    }
+};
+
+// A copy streams the file through a fixed buffer: a 256 MB picture costs the process far less
+// than its size.
+TEST_F(ZoomOperations, aCopyIsStreamedNotReadWhole)
+{
+    testsupport::TempFolder destination;
+    const QString source = images.filePath(QStringLiteral("grande.bmp"));
+    const qint64 taille = 256LL * 1024 * 1024;
+    {
+        QFile fichier(source);
+        ASSERT_TRUE(fichier.open(QIODevice::WriteOnly));
+        ASSERT_TRUE(fichier.write("BM") == 2 && fichier.resize(taille));
+    }
+    PointeMemoire::reset();
+    const qint64 avant = PointeMemoire::octets("VmRSS:");
+    OperationsFichiers::copier(source, destination.filePath(QStringLiteral("grande.bmp")));
+    const qint64 pointe = PointeMemoire::octets();
+    ASSERT_GT(avant, 0);
+    EXPECT_LT(pointe - avant, 32LL * 1024 * 1024) << "peak " << pointe << " bytes, " << avant << " before";
+    QFile copie(destination.filePath(QStringLiteral("grande.bmp")));
+    EXPECT_EQ(copie.size(), taille);
+    ASSERT_TRUE(copie.open(QIODevice::ReadOnly));
+    EXPECT_EQ(copie.read(2), QByteArray("BM"));
+}
+
+// A link planted in the destination folder under the picture's name is replaced by the copy;
+// the file it pointed to is left as it was.
+TEST_F(ZoomOperations, aCopyReplacesALinkNeverWhatItPointsTo)
+{
+    creerImages(1);
+    ouvrirAlbum();
+    testsupport::TempFolder destination;
+    testsupport::TempFolder ailleurs;
+    const QString cible = ailleurs.filePath(QStringLiteral("important.txt"));
+    ASSERT_TRUE(testsupport::writeBytes(cible, "ne pas toucher"));
+    ASSERT_TRUE(QFile::link(cible, destination.filePath(QStringLiteral("img1.jpg"))));
+    copierVers(QStringLiteral("img1.jpg"), destination.path()).Command4->click();
+    EXPECT_TRUE(dialogues.messages.empty()) << dernierMessage().toStdString();
+    EXPECT_EQ(testsupport::readBytes(cible), QByteArray("ne pas toucher"));
+    EXPECT_FALSE(QFileInfo(destination.filePath(QStringLiteral("img1.jpg"))).isSymLink());
+    EXPECT_EQ(testsupport::readBytes(destination.filePath(QStringLiteral("img1.jpg"))),
+              testsupport::readBytes(images.filePath(QStringLiteral("img1.jpg"))));
 }
 
 // Album of `nombre` pictures on page `page` (from 0), with the zoom window on cell `cellule`.

@@ -62,13 +62,22 @@ __attribute__((visibility("default"))) HRESULT DllCanUnloadNow()
     return Ramivue::liveObjects() == 0 && g_locks == 0 ? S_OK : S_FALSE;
 }
 
+__attribute__((visibility("default"))) HRESULT DllGetVersion(DLLVERSIONINFO *info)
+{
+    if (!info || info->cbSize < sizeof(DLLVERSIONINFO))
+        return E_INVALIDARG;
+    *info = {sizeof(DLLVERSIONINFO), RAMIVUE_VERSION_MAJOR, RAMIVUE_VERSION_MINOR, RAMIVUE_VERSION_BUILD, 0};
+    return S_OK;
+}
+
 __attribute__((visibility("default"))) HRESULT DllRegisterServer()
 {
     const QByteArray library = libraryPathOf(reinterpret_cast<const void *>(&DllRegisterServer));
     if (library.isEmpty())
         return SELFREG_E_CLASS;
-    const HRESULT registered =
-        registerClass({KessaRamivue::ProgId, KessaRamivue::CLSID_Ramivue, library});
+    const HRESULT registered = registerClass(
+        {KessaRamivue::ProgId, KessaRamivue::CLSID_Ramivue, library,
+         QStringLiteral("%1.%2.%3").arg(RAMIVUE_VERSION_MAJOR).arg(RAMIVUE_VERSION_MINOR).arg(RAMIVUE_VERSION_BUILD)});
     if (FAILED(registered))
         return registered;
     return registerTypeLibrary(KessaRamivue::LIBID, KessaRamivue::LibraryName, library);

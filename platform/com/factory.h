@@ -1,9 +1,12 @@
 #pragma once
 
 #include "platform/com/dispatch.h"
+#include "platform/toolkit/error.h"
 
 #include <QByteArray>
 #include <QString>
+
+#include <cstdint>
 
 // Creating objects of registered classes. A library that serves classes exports, with C
 // linkage, the four entry points below; the registry (registry.h) says which library serves a
@@ -21,17 +24,56 @@ public:
 
 // The exported entry points of a class library:
 //   HRESULT DllGetClassObject(const GUID *clsid, const GUID *iid, void **object);
+//   HRESULT DllGetVersion(DLLVERSIONINFO *info);  the library's version, which creation
+//                                   compares with the one registered (when one was)
 //   HRESULT DllCanUnloadNow();      S_OK when no object of the library is alive, else S_FALSE
 //   HRESULT DllRegisterServer();    writes the library's classes into the registry
 //   HRESULT DllUnregisterServer();  removes them
 using DllGetClassObjectFunction = HRESULT (*)(const GUID *, const GUID *, void **);
 using DllEntryFunction = HRESULT (*)();
 
-// A new object of the class registered under `progId`, asked for `iid`.
+struct DLLVERSIONINFO {
+    std::uint32_t cbSize;
+    std::uint32_t dwMajorVersion;
+    std::uint32_t dwMinorVersion;
+    std::uint32_t dwBuildNumber;
+    std::uint32_t dwPlatformID;
+};
+using DllGetVersionFunction = HRESULT (*)(DLLVERSIONINFO *);
+
+// A library whose version is not the one registered for the class.
+constexpr HRESULT CO_E_ERRORINDLL = static_cast<HRESULT>(0x800401F9);
+
+// Why an object could not be created: the failure, and the library and versions concerned.
+struct CreationFailure {
+    QString progId;
+    HRESULT result = S_OK;
+    QByteArray library;
+    QString registeredVersion;
+    QString libraryVersion;
+};
+
+// The failure of an object creation, as the program sees it: error 429 with its usual French
+// message, and beside it what was missing.
+class CreationError : public tk::Error {
+public:
+    explicit CreationError(CreationFailure failure);
+    const CreationFailure &failure() const { return m_failure; }
+    // What is missing, in French, for a person: "le composant « X » n'est pas inscrit", ...
+    QString reason() const;
+
+private:
+    CreationFailure m_failure;
+};
+
+// A new object of the class registered under `progId`, asked for `iid`. Each registry file
+// that names the program id is tried in search order until one's library serves it.
 // CO_E_CLASSSTRING for an unknown program id, REGDB_E_CLASSNOTREG for a class without its
 // library, CO_E_DLLNOTFOUND for a library that cannot be loaded or lacks DllGetClassObject,
-// or what the library's factory answers.
-HRESULT CoCreateInstance(const QString &progId, const GUID &iid, void **object);
+// CO_E_ERRORINDLL for a library whose version is not the registered one, or what the
+// library's factory answers; the failure met in the first file that names the program id.
+// `failure` (may be null) receives the details.
+HRESULT CoCreateInstance(const QString &progId, const GUID &iid, void **object, CreationFailure *failure = nullptr);
 
 // Runs a library's DllRegisterServer (or DllUnregisterServer): loads the library at `path`
 // (file-system bytes) and calls the entry point. CO_E_DLLNOTFOUND when the library cannot be
@@ -42,8 +84,7 @@ HRESULT registerLibrary(const QByteArray &path, bool unregister, QString *messag
 // registers itself.
 QByteArray libraryPathOf(const void *address);
 
-// The error of an object creation that failed, whatever the cause, as the program shows it:
-// number 429 with its French message.
-[[noreturn]] void throwCreationError();
+// Throws the CreationError of `failure`.
+[[noreturn]] void throwCreationError(const CreationFailure &failure);
 
 } // namespace com

@@ -64,11 +64,14 @@ void ControlHost::create(const QString &progId, const PropertyBag &properties)
 {
     destroy();
     ComPtr<IDispatch> object;
-    if (FAILED(CoCreateInstance(progId, IID_IDispatch, object.putVoid())) || !object)
-        throwCreationError();
+    CreationFailure failure;
+    if (FAILED(CoCreateInstance(progId, IID_IDispatch, object.putVoid(), &failure)) || !object)
+        throwCreationError(failure);
+    // From here the library served the class, but not as a control.
+    failure.result = E_NOINTERFACE;
     ComPtr<IControl> control;
     if (FAILED(object->QueryInterface(IID_IControl, control.putVoid())) || !control)
-        throwCreationError();
+        throwCreationError(failure);
     m_dispatch = object;
     m_control = control;
     ComPtr<IConnectionPoint> events;
@@ -83,7 +86,8 @@ void ControlHost::create(const QString &progId, const PropertyBag &properties)
                         SUCCEEDED(stored.isEmpty() ? m_control->InitNew() : m_control->Load(stored));
     if (!placed) {
         destroy();
-        throwCreationError();
+        failure.result = E_FAIL;
+        throwCreationError(failure);
     }
     m_changed.clear();
 }

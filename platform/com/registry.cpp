@@ -17,6 +17,7 @@ namespace {
 
 std::mutex g_mutex;
 QByteArray g_file; // set by setRegistryFile
+QByteArrayList g_searchPath; // set by setRegistrySearchPath
 PathForm g_form = PathForm::Absolute;
 
 constexpr char RegistryName[] = "/album/classes.reg";
@@ -156,8 +157,16 @@ void setRegistryFile(const QByteArray &path, PathForm form)
     g_form = form;
 }
 
+void setRegistrySearchPath(const QByteArrayList &files)
+{
+    std::lock_guard lock(g_mutex);
+    g_searchPath = files;
+}
+
 QByteArrayList registrySearchPath()
 {
+    if (!g_searchPath.isEmpty())
+        return g_searchPath;
     if (!g_file.isEmpty() || !qgetenv("ALBUM_CLASS_REGISTRY").isEmpty())
         return {registryFile()};
     QByteArrayList files{defaultFile()};
@@ -186,13 +195,16 @@ HRESULT registerClass(const ClassRegistration &registration)
 {
     const QByteArray progId = field(registration.progId);
     const QByteArray clsid = field(guidText(registration.clsid));
-    if (!fitsALine(progId) || !fitsALine(registration.library) || progId.contains(' '))
+    if (!fitsALine(progId) || !fitsALine(registration.library) || progId.contains(' ')
+        || (!registration.version.isEmpty() && !fitsALine(field(registration.version))))
         return E_INVALIDARG;
     return change([&](QByteArrayList &lines) {
         removeWhere(lines, "ProgID", 1, progId);
         removeWhere(lines, "Class", 1, clsid);
-        lines << "ProgID\t" + progId + '\t' + clsid
-              << "Class\t" + clsid + '\t' + storedLibraryPath(registration.library, registryFile());
+        QByteArray classLine = "Class\t" + clsid + '\t' + storedLibraryPath(registration.library, registryFile());
+        if (!registration.version.isEmpty())
+            classLine += '\t' + field(registration.version);
+        lines << "ProgID\t" + progId + '\t' + clsid << classLine;
     });
 }
 
@@ -223,22 +235,58 @@ HRESULT unregisterTypeLibrary(const GUID &libid)
 }
 
 namespace {
+
+// The value of the first line of `lines` of that kind and key, and the fields after it.
+std::optional<QByteArrayList> entryIn(const QByteArrayList &lines, const QByteArray &kind, const QByteArray &key)
+{
+    for (const QByteArray &line : lines) {
+        const QByteArrayList fields = line.split('\t');
+        // A class entry may carry its library's version after the path.
+        const bool sized = fields.size() == 3 || (kind == "Class" && fields.size() == 4);
+        if (sized && fields[0] == kind && fields[1] == key)
+            return fields.mid(2);
+    }
+    return std::nullopt;
+}
+
+// A library path stored relative to its registry is resolved from there.
+QByteArray libraryIn(const QByteArray &value, const QByteArray &file)
+{
+    return value.startsWith('/') ? value : folderOf(file) + '/' + value;
+}
+
 std::optional<QByteArray> lookup(const QByteArray &kind, const QByteArray &key)
 {
     std::lock_guard lock(g_mutex);
     for (const QByteArray &file : registrySearchPath()) {
-        for (const QByteArray &line : readLines(file)) {
-            const QByteArrayList fields = line.split('\t');
-            if (fields.size() != 3 || fields[0] != kind || fields[1] != key)
-                continue;
-            const QByteArray &value = fields[2];
-            // A library path stored relative to its registry is resolved from there.
-            return kind == "Class" && !value.startsWith('/') ? folderOf(file) + '/' + value : value;
-        }
+        if (const auto entry = entryIn(readLines(file), kind, key))
+            return kind == "Class" ? libraryIn(entry->at(0), file) : entry->at(0);
     }
     return std::nullopt;
 }
+
 } // namespace
+
+std::vector<ClassLocation> classLocations(const QString &progId)
+{
+    std::lock_guard lock(g_mutex);
+    std::vector<ClassLocation> locations;
+    for (const QByteArray &file : registrySearchPath()) {
+        const QByteArrayList lines = readLines(file);
+        const auto clsidEntry = entryIn(lines, "ProgID", field(progId));
+        GUID clsid;
+        if (!clsidEntry || !guidFromText(QString::fromUtf8(clsidEntry->at(0)), clsid))
+            continue;
+        ClassLocation location{clsid, {}, {}};
+        if (const auto classEntry = entryIn(lines, "Class", field(guidText(clsid)))) {
+            location.library = libraryIn(classEntry->at(0), file);
+            if (classEntry->size() > 1)
+                location.version = QString::fromUtf8(classEntry->at(1));
+        }
+        locations.push_back(location);
+    }
+    return locations;
+}
 
 std::optional<GUID> CLSIDFromProgID(const QString &progId)
 {

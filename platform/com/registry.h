@@ -7,6 +7,7 @@
 #include <QString>
 
 #include <optional>
+#include <vector>
 
 // The class registry: which library serves which class, and the class of each program id.
 //
@@ -25,7 +26,7 @@
 // per-user registry.
 // Lines are tab-separated, library paths kept as the file system's bytes:
 //   ProgID <tab> KessaRamivue.Ramivue <tab> {class id}
-//   Class <tab> {class id} <tab> /path/of/libRamivue.so
+//   Class <tab> {class id} <tab> /path/of/libRamivue.so [<tab> version of the library]
 //   TypeLib <tab> {library id} <tab> KessaRamivue <tab> /path/of/libRamivue.so
 // A line of another kind is kept as it is.
 namespace com {
@@ -36,6 +37,8 @@ enum class PathForm { Absolute, RelativeToRegistry };
 
 // Overrides the registry's place for this process; an empty path goes back to the default.
 void setRegistryFile(const QByteArray &path, PathForm form = PathForm::Absolute);
+// Overrides the files lookups read, in order (tests); an empty list goes back to the default.
+void setRegistrySearchPath(const QByteArrayList &files);
 // The file registering writes to.
 QByteArray registryFile();
 // The files lookups read, in order.
@@ -45,6 +48,8 @@ struct ClassRegistration {
     QString progId;
     GUID clsid;
     QByteArray library;
+    // The library's own version ("2.3.0"), which creation checks; empty: not checked.
+    QString version = {};
 };
 
 // Entries added or replaced (a program id, a class id or a type library id names one entry).
@@ -58,5 +63,14 @@ HRESULT unregisterTypeLibrary(const GUID &libid);
 // Lookups; none when the registry or the entry is missing.
 std::optional<GUID> CLSIDFromProgID(const QString &progId);
 std::optional<QByteArray> libraryOfClass(const GUID &clsid);
+
+// Where a program id leads, one place per registry file that names it, in search order: the
+// class it names there and that file's library for the class (empty when the file has none).
+struct ClassLocation {
+    GUID clsid;
+    QByteArray library;
+    QString version;
+};
+std::vector<ClassLocation> classLocations(const QString &progId);
 
 } // namespace com

@@ -4,8 +4,11 @@
 #include "platform/files/filelisting.h"
 #include "platform/files/filenames.h"
 
+#include <QKeyEvent>
 #include <QListView>
 #include <QStringListModel>
+
+#include <dirent.h>
 
 namespace tk {
 
@@ -20,6 +23,15 @@ protected:
     {
         m_owner.ensureListed();
         QListView::showEvent(event);
+    }
+
+    // A file chosen with the arrows or the page keys is selected as a click selects it.
+    void keyPressEvent(QKeyEvent *event) override
+    {
+        const QPersistentModelIndex before = currentIndex();
+        QListView::keyPressEvent(event);
+        if (currentIndex().isValid() && currentIndex() != before)
+            m_owner.raise(m_owner.m_click);
     }
 
 private:
@@ -50,6 +62,11 @@ void FileListBox::setPath(const QString &path)
 {
     if (!isFolder(path))
         throw Error(ErrPathNotFound, QStringLiteral("Le dossier « %1 » est introuvable.").arg(displayName(path)));
+    // A folder that cannot be read would list as empty, which is not the truth.
+    DIR *folder = ::opendir(toFileName(path).constData());
+    if (!folder)
+        throw Error(ErrDeviceUnavailable, QStringLiteral("Le dossier « %1 » ne peut pas être lu.").arg(displayName(path)));
+    ::closedir(folder);
     m_path = path;
     folderOrPatternChanged();
 }

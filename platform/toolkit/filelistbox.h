@@ -20,7 +20,8 @@ public:
     FileListBox(Container &container, const QString &name, int index = -1);
 
     QString path() const { return m_path; }
-    // A folder that does not exist raises error 76 and leaves the list as it was.
+    // A folder that does not exist raises error 76, one that cannot be read error 68; the list
+    // then stays as it was.
     void setPath(const QString &path);
     QString pattern() const { return m_pattern; }
     void setPattern(const QString &pattern);
@@ -39,6 +40,7 @@ public:
     // The selected file name, empty when none is selected.
     QString fileName() const;
 
+    // A file selected by the person, with the mouse or the keyboard.
     void onClick(std::function<void()> handler) { m_click = std::move(handler); }
 
 private:

@@ -39,9 +39,11 @@ Window &Forms::load(const QString &name)
     // Registered before its load handling runs, which may refer to it by name.
     m_loaded[name] = raw;
     m_lastWindowUnloaded = false;
+    m_loading[raw] = m_runningHandlers;
     try {
         raw->load();
     } catch (...) {
+        m_loading.erase(raw);
         if (m_loaded.count(name) && m_loaded[name] == raw) {
             m_loaded.erase(name);
             raw->hide();
@@ -49,9 +51,11 @@ Window &Forms::load(const QString &name)
         }
         throw;
     }
+    m_loading.erase(raw);
     Window *stillLoaded = find(name);
+    // Closed during a pause of its own load (its owner went): the person asked for that.
     if (!stillLoaded)
-        throw Error(ErrUnknownWindow, QStringLiteral("La fenêtre « %1 » s'est fermée pendant son chargement.").arg(name));
+        throw SilentError(ErrUnknownWindow, QStringLiteral("La fenêtre « %1 » s'est fermée pendant son chargement.").arg(name));
     return *stillLoaded;
 }
 
@@ -64,6 +68,9 @@ Window *Forms::find(const QString &name) const
 void Forms::show(const QString &name)
 {
     Window &window = load(name);
+    const auto loading = m_loading.find(&window);
+    if (loading != m_loading.end() && m_runningHandlers > loading->second)
+        return;
     window.show();
     // A window that was already shown comes to the front.
     window.raise();
@@ -116,7 +123,7 @@ Forms::HandlerRun::~HandlerRun()
         m_forms.endWhenIdle();
 }
 
-void Forms::endProgram()
+void Forms::endProgram(int exitStatus)
 {
     auto loaded = std::move(m_loaded);
     m_loaded.clear();
@@ -124,7 +131,7 @@ void Forms::endProgram()
         window->hide();
         window->deleteLater();
     }
-    QCoreApplication::quit();
+    QCoreApplication::exit(exitStatus);
 }
 
 } // namespace tk

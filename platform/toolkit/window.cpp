@@ -146,10 +146,21 @@ Control *Window::control(const QString &name, int index) const
 void Window::dispatch(const std::function<void()> &handler)
 {
     // Held until the failure message is closed: the program does not end under it.
-    const Forms::HandlerRun running(m_forms);
+    Forms &forms = m_forms;
+    const Forms::HandlerRun running(forms);
+    // The handler may have unloaded this window and let its deletion run: what the guard
+    // needs afterwards is taken now.
+    Dialogs *const dialogs = services().dialogs;
     QString message;
     try {
         handler();
+        return;
+    } catch (const SilentError &) {
+        return;
+    } catch (const FatalError &error) {
+        if (dialogs)
+            dialogs->showError(error.description());
+        forms.endProgram(1);
         return;
     } catch (const Error &error) {
         message = error.description();
@@ -158,7 +169,7 @@ void Window::dispatch(const std::function<void()> &handler)
     } catch (const std::exception &error) {
         message = QStringLiteral("Une erreur inattendue est survenue : %1").arg(QString::fromUtf8(error.what()));
     }
-    if (Dialogs *dialogs = services().dialogs)
+    if (dialogs)
         dialogs->showError(message);
 }
 

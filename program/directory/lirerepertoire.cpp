@@ -1,5 +1,6 @@
 #include "program/directory/lirerepertoire.h"
 
+#include "platform/com/factory.h"
 #include "platform/com/host.h"
 #include "platform/toolkit/combobox.h"
 #include "platform/toolkit/commandbutton.h"
@@ -15,9 +16,10 @@
 #include "program/shared/icones.h"
 #include "program/shared/lancement.h"
 #include "program/shared/reglages.h"
+#include "program/zoom/operationsfichiers.h"
 
-#include <cerrno>
-#include <cstring>
+#include <QCloseEvent>
+
 #include <unistd.h>
 
 using namespace Donnees;
@@ -93,7 +95,16 @@ void LireRepertoire::construireControles()
     Ramivue1->setGeometry(525, 480, 3375, 2505);
     com::PropertyBag proprietes;
     proprietes.set(QStringLiteral("Root"), PosteDeTravail);
-    Ramivue1->create(ProgIdRamivue, proprietes);
+    try {
+        Ramivue1->create(ProgIdRamivue, proprietes);
+    } catch (const com::CreationError &erreur) {
+        // Without its folder tree the window is of no use: the person is told what is missing
+        // and what to do, and the program ends.
+        throw tk::FatalError(erreur.number(),
+                             QStringLiteral("Album ne peut pas afficher l'arborescence des dossiers : %1.\n\n"
+                                            "Réinstallez Album pour remettre ce composant en place.")
+                                 .arg(erreur.reason()));
+    }
 
     // A file list starts on the program's current directory.
     File1 = add<tk::FileListBox>(QStringLiteral("File1"));
@@ -266,12 +277,13 @@ void LireRepertoire::Command3_Click()
     if (File1->listIndex() < 0)
         return;
     NomFichier = tk::joinPath(File1->path(), File1->fileName());
-    // The file may be gone or out of reach: the person is told, and the list stays as it is.
-    if (::unlink(tk::toFileName(NomFichier).constData()) != 0) {
-        const int erreur = errno;
-        services().dialogs->showError(QStringLiteral("Impossible d'effacer le fichier « %1 » : %2.")
-                          .arg(tk::displayName(NomFichier), QString::fromLocal8Bit(std::strerror(erreur))));
-        return;
+    try {
+        OperationsFichiers::effacer(NomFichier);
+    } catch (const tk::Error &erreur) {
+        services().dialogs->showError(erreur.description());
+        // A file already gone leaves the list; out of reach, it stays listed as it is.
+        if (erreur.number() != tk::ErrFileNotFound)
+            return;
     }
     File1->refresh();
 }
@@ -288,6 +300,17 @@ void LireRepertoire::Command2_Click()
     } catch (const tk::Error &erreur) {
         services().dialogs->showError(erreur.description());
     }
+    terminer();
+}
+
+void LireRepertoire::closeEvent(QCloseEvent *event)
+{
+    event->ignore();
+    dispatch([this] { terminer(); });
+}
+
+void LireRepertoire::terminer()
+{
     // The program's own window-shape file, never a "form" of the folder it was started from.
     ::unlink(tk::toFileName(Fichiers::cheminForme()).constData());
     forms().endProgram();

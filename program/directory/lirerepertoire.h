@@ -66,8 +66,15 @@ public:
     QString chemin() const;
     void setChemin(const QString &dossier);
 
+protected:
+    // Closed by its frame, the window ends the program as "Fermer" does, but the remembered
+    // folder stays in "lire.txt": a person who closes the window finds it there next time.
+    void closeEvent(QCloseEvent *event) override;
+
 private:
     void construireControles();
+    // Removes the program's window-shape file and ends the program.
+    void terminer();
     void relierEvenements();
     // The message of a folder that cannot be listed (typically a drive without its medium).
     void lecteurNonPret();

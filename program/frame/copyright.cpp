@@ -10,6 +10,7 @@
 #include "program/frame/imagesdemarrage.h"
 #include "program/shared/donnees.h"
 
+#include <QCloseEvent>
 #include <QPointer>
 
 namespace {
@@ -149,4 +150,9 @@ void Copyright::Timer1_Timer()
     }
     if (moi)
         forms().unload(name());
+}
+
+void Copyright::closeEvent(QCloseEvent *event)
+{
+    event->ignore();
 }

@@ -35,6 +35,11 @@ public:
     tk::ProgressBar *ProgressBar1 = nullptr;
     tk::Timer *Timer1 = nullptr;
 
+protected:
+    // The splash handles no key or click: a close request (Alt+F4, the task bar) is ignored,
+    // or the hand-over would never come.
+    void closeEvent(QCloseEvent *event) override;
+
 private:
     tk::VersionInfo m_version;
 };

@@ -7,6 +7,7 @@
 #include "program/frame/copyright.h"
 #include "program/frame/fond.h"
 #include "program/frame/versionalbum.h"
+#include "program/shared/fichiers.h"
 #include "program/zoom/voirimage.h"
 
 #include <QApplication>
@@ -50,6 +51,15 @@ void enregistrerFenetres(tk::Forms &forms)
 
 bool demarrer(tk::Forms &forms)
 {
+    // The program keeps its state files in the folder that stands for the root of drive C:;
+    // without it nothing could be remembered, so a person is told at once, in a window.
+    try {
+        Fichiers::racineC();
+    } catch (const tk::Error &erreur) {
+        forms.services().dialogs->showError(
+            erreur.description() + QStringLiteral("\n\nAlbum y garde ses fichiers et ne peut pas démarrer sans lui."));
+        return false;
+    }
     // The splash is the start-up object: its load handling brings up the background and the
     // rest follows from its timer.
     try {

@@ -16,7 +16,8 @@ void preparerApplication(QApplication &application);
 // Makes every window of the program loadable by name.
 void enregistrerFenetres(tk::Forms &forms);
 
-// Loads the splash, which starts everything else; false when it cannot be loaded.
+// Makes the drive-C: folder, then loads the splash, which starts everything else; false, once
+// the person has been told, when either fails.
 bool demarrer(tk::Forms &forms);
 
 } // namespace Demarrage

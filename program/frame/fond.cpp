@@ -5,6 +5,8 @@
 #include "program/frame/formzoomed.h"
 #include "program/frame/imagesdemarrage.h"
 
+#include <QCloseEvent>
+
 namespace {
 
 constexpr quint32 Blanc = 0x00FFFFFF;
@@ -41,4 +43,16 @@ void Fond::load()
     // Stretched over the window's whole outer size, as rescaled.
     Image1->setHeight(heightTwips());
     Image1->setWidth(widthTwips());
+}
+
+void Fond::closeEvent(QCloseEvent *event)
+{
+    tk::Window *repertoire = forms().find(QStringLiteral("LireRepertoire"));
+    if (!repertoire) {
+        tk::Window::closeEvent(event);
+        return;
+    }
+    // Ends the program as closing that window by its frame does.
+    event->ignore();
+    repertoire->close();
 }

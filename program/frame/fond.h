@@ -15,4 +15,9 @@ public:
     void load() override;
 
     tk::ImageBox *Image1 = nullptr;
+
+protected:
+    // Closed by its frame while the directory selection window is open, it ends the program as
+    // closing that window does: otherwise that window would stay alone, with nothing behind.
+    void closeEvent(QCloseEvent *event) override;
 };

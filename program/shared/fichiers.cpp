@@ -182,7 +182,7 @@ QString racineC()
 
 QString cheminDernierRepertoire()
 {
-    return tk::joinPath(tk::currentFolder(), QStringLiteral("lire.txt"));
+    return fichierC(QStringLiteral("lire.txt"));
 }
 
 QString cheminSuivantPage()
@@ -202,7 +202,7 @@ QString cheminForme()
 
 void ecrireDernierRepertoire(const QString &dossier)
 {
-    ecrireFichier(cheminDernierRepertoire(), ligneDossier(dossier));
+    ecrireFichier(fichierCAEcrire(QStringLiteral("lire.txt")), ligneDossier(dossier));
 }
 
 QString lireDernierRepertoire()
@@ -215,7 +215,7 @@ QString lireDernierRepertoire()
 
 void viderDernierRepertoire()
 {
-    ecrireFichier(cheminDernierRepertoire(), {});
+    ecrireFichier(fichierCAEcrire(QStringLiteral("lire.txt")), {});
 }
 
 void reinitialiserCompteurs()

@@ -14,7 +14,8 @@ namespace Fichiers {
 QString racineC();
 
 // Full paths of the files; none of these creates anything.
-QString cheminDernierRepertoire(); // "lire.txt" in the current directory
+// "lire.txt", beside the page files: the program's own state, whatever folder it runs in.
+QString cheminDernierRepertoire();
 QString cheminSuivantPage();
 QString cheminPrecedentPage();
 QString cheminForme();

@@ -61,15 +61,21 @@ void VoirImage::Command2_Click()
         return;
     }
     album->hide();
+    // This window may be closed during the pause (Escape): the file is gone all the same, so
+    // the album is rebuilt whatever happened to it, and nothing of it is read unless it is there.
+    tk::Forms &fenetres = forms();
+    tk::Dialogs *const dialogues = services().dialogs;
+    const QString nom = name();
     const QPointer<VoirImage> moi(this);
-    if (!laisserPasser()) {
-        // Unloaded meanwhile (the album closed with it): nothing is left to rebuild here.
-        if (album && album->isHidden())
-            album->show();
-        return;
-    }
+    const auto pointeur = [&moi](int valeur) {
+        if (moi)
+            moi->setMousePointer(valeur);
+    };
+    laisserPasser();
     if (!album) {
-        forms().unload(name());
+        // The album closed meanwhile, and this window with it: nothing is left to rebuild.
+        if (moi)
+            fenetres.unload(nom);
         return;
     }
 
@@ -77,21 +83,22 @@ void VoirImage::Command2_Click()
         album->File1->refresh();
         NombreImages = album->File1->listCount();
         if (NombreImages == 0) {
-            forms().unload(QStringLiteral("Album"));
-            forms().show(QStringLiteral("LireRepertoire"));
-            forms().unload(name());
+            fenetres.unload(QStringLiteral("Album"));
+            fenetres.show(QStringLiteral("LireRepertoire"));
+            fenetres.unload(nom);
             return;
         }
-        setMousePointer(13);
+        pointeur(13);
         NombrePages = Pages::nombrePages(NombreImages);
         try {
             Fichiers::reinitialiserCompteurs();
         } catch (const tk::Error &erreur) {
             // The album is shown all the same: its page display rewrites unreadable counters.
-            setMousePointer(0);
-            services().dialogs->showError(erreur.description());
+            pointeur(0);
+            if (dialogues)
+                dialogues->showError(erreur.description());
         }
-        setMousePointer(0);
+        pointeur(0);
         album->Travail();
         if (album) {
             album->num_p->setCaption(QString::number(NombrePages));
@@ -105,7 +112,7 @@ void VoirImage::Command2_Click()
         throw;
     }
     if (moi)
-        forms().unload(name());
+        fenetres.unload(nom);
 }
 
 void VoirImage::Command3_Click()

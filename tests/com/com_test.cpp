@@ -144,4 +144,97 @@ TEST_F(RegistryTest, CreationFailures)
     EXPECT_FALSE(message.isEmpty());
 }
 
+// The built control library, registered in two registry files searched in order.
+class FallbackTest : public ::testing::Test {
+protected:
+    void TearDown() override
+    {
+        setRegistrySearchPath({});
+        setRegistryFile({});
+    }
+
+    QByteArray registry(const char *name) const { return QFile::encodeName(folder.filePath(QString::fromLatin1(name))); }
+
+    // Registers the program id in registry `name` with `library` and `version`.
+    void enregistrer(const char *name, const QByteArray &library, const QString &version)
+    {
+        setRegistryFile(registry(name));
+        ASSERT_EQ(registerClass({QStringLiteral("KessaRamivue.Ramivue"), ramivue, library, version}), S_OK);
+    }
+
+    // Creates the control; its failure (if any) in `failure`.
+    HRESULT creer(CreationFailure &failure)
+    {
+        setRegistrySearchPath({registry("utilisateur.reg"), registry("systeme.reg")});
+        void *object = nullptr;
+        const HRESULT result = CoCreateInstance(QStringLiteral("KessaRamivue.Ramivue"), IID_IDispatch, &object, &failure);
+        if (object)
+            static_cast<IDispatch *>(object)->Release();
+        EXPECT_EQ(SUCCEEDED(result), object != nullptr);
+        return result;
+    }
+
+    // {A4C2E7D1-3F6B-4A8E-B215-7C9D0E4F6A21}, the control's class.
+    static constexpr GUID ramivue = {0xA4C2E7D1, 0x3F6B, 0x4A8E, {0xB2, 0x15, 0x7C, 0x9D, 0x0E, 0x4F, 0x6A, 0x21}};
+    const QByteArray built = RAMIVUE_LIBRARY;
+    TempFolder folder;
+};
+
+TEST_F(FallbackTest, ALibraryThatCannotBeLoadedOrIsAnotherVersionGivesWayToTheNextRegistry)
+{
+    const struct {
+        const char *nom;
+        QByteArray library;
+        QString version;
+        HRESULT alone;
+    } cas[] = {
+        {"library gone", QFile::encodeName(folder.filePath(QStringLiteral("partie/libRamivue.so"))), QString(), CO_E_DLLNOTFOUND},
+        {"not a library", registry("utilisateur.reg"), QString(), CO_E_DLLNOTFOUND},
+        {"another version", RAMIVUE_LIBRARY, QStringLiteral("9.9.9"), CO_E_ERRORINDLL},
+    };
+    for (const auto &c : cas) {
+        SCOPED_TRACE(c.nom);
+        QFile::remove(QString::fromLocal8Bit(registry("systeme.reg")));
+        enregistrer("utilisateur.reg", c.library, c.version);
+        CreationFailure failure;
+        EXPECT_EQ(creer(failure), c.alone);
+        EXPECT_EQ(failure.result, c.alone);
+        EXPECT_EQ(failure.library, c.library);
+
+        enregistrer("systeme.reg", built, QStringLiteral("2.3.0"));
+        EXPECT_EQ(creer(failure), S_OK) << "the next registry's sound library serves";
+    }
+}
+
+TEST_F(FallbackTest, TheFailureSaysWhatIsMissing)
+{
+    const struct {
+        const char *nom;
+        CreationFailure failure;
+        QString reason;
+    } cas[] = {
+        {"not registered", {QStringLiteral("Essai.A"), CO_E_CLASSSTRING, {}, {}, {}},
+         QStringLiteral("le composant « Essai.A » n'est pas inscrit dans le registre des classes")},
+        {"no library", {QStringLiteral("Essai.A"), REGDB_E_CLASSNOTREG, {}, {}, {}},
+         QStringLiteral("le composant « Essai.A » est inscrit sans sa bibliothèque")},
+        {"library gone", {QStringLiteral("Essai.A"), CO_E_DLLNOTFOUND, "/opt/caf\xE9/libA.so", {}, {}},
+         QStringLiteral("la bibliothèque « /opt/café/libA.so » du composant « Essai.A » est absente ou ne peut pas être chargée")},
+        {"another version", {QStringLiteral("Essai.A"), CO_E_ERRORINDLL, "/opt/libA.so", QStringLiteral("2.3.0"), QStringLiteral("2.4.0")},
+         QStringLiteral("la bibliothèque « /opt/libA.so » du composant « Essai.A » n'est pas celle qui a été inscrite "
+                        "(version 2.3.0 attendue, 2.4.0 trouvée)")},
+    };
+    for (const auto &c : cas) {
+        SCOPED_TRACE(c.nom);
+        const CreationError error(c.failure);
+        EXPECT_EQ(error.number(), 429) << "callers of the component layer still see 429";
+        EXPECT_EQ(error.description(), QStringLiteral("Un composant ActiveX ne peut pas créer un objet"));
+        EXPECT_EQ(error.reason(), c.reason);
+    }
+
+    // The real registry path: a program id registered nowhere.
+    CreationFailure failure;
+    EXPECT_EQ(creer(failure), CO_E_CLASSSTRING);
+    EXPECT_EQ(failure.progId, QStringLiteral("KessaRamivue.Ramivue"));
+}
+
 } // namespace

@@ -23,7 +23,7 @@ TEST_F(CreationTest, CreerAlbumOpensTheAlbumOfTheShownFolderOnPageOneAndUnloadsT
     ASSERT_NE(album(), nullptr);
     EXPECT_TRUE(album()->isVisible());
     EXPECT_EQ(fenetre(), nullptr);
-    EXPECT_EQ(testsupport::readBytes(courant.filePath(QStringLiteral("lire.txt"))), images.path().toUtf8() + "\r\n");
+    EXPECT_EQ(testsupport::readBytes(Fichiers::cheminDernierRepertoire()), images.path().toUtf8() + "\r\n");
     EXPECT_EQ(testsupport::readBytes(Fichiers::cheminSuivantPage()), Zero);
     EXPECT_EQ(testsupport::readBytes(Fichiers::cheminPrecedentPage()), Zero);
     EXPECT_EQ(Donnees::NombreImages, 3);
@@ -67,7 +67,7 @@ TEST_F(CreationTest, AnEmptyFolderIsRefusedButLireTxtIsRewrittenAndTheWindowStay
     EXPECT_EQ(dialogues.messages[0].title, QStringLiteral("Album"));
     EXPECT_EQ(dialogues.messages[0].icon, tk::MessageIcon::Warning);
     EXPECT_EQ(dialogues.messages[0].buttons, tk::MessageButtons::Ok);
-    EXPECT_EQ(testsupport::readBytes(courant.filePath(QStringLiteral("lire.txt"))), courant.path().toUtf8() + "\r\n");
+    EXPECT_EQ(testsupport::readBytes(Fichiers::cheminDernierRepertoire()), courant.path().toUtf8() + "\r\n");
     EXPECT_EQ(album(), nullptr);
     EXPECT_EQ(fenetre(), &f);
     EXPECT_EQ(f.ChoixTypeDeFichier->listIndex(), 4);

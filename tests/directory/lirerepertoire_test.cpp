@@ -255,7 +255,6 @@ TEST_F(LireRepertoireTest, EffacerThatCannotDeleteTellsThePersonAndChangesNothin
         std::function<void(const QString &)> empecher;
     };
     const Cas cas[] = {
-        {"file gone", [](const QString &chemin) { ASSERT_TRUE(QFile::remove(chemin)); }},
         {"a folder now", [](const QString &chemin) {
              ASSERT_TRUE(QFile::remove(chemin));
              ASSERT_TRUE(QDir().mkdir(chemin));
@@ -274,7 +273,7 @@ TEST_F(LireRepertoireTest, EffacerThatCannotDeleteTellsThePersonAndChangesNothin
         f.Command3->click();
 
         ASSERT_EQ(dialogues.messages.size(), 1u);
-        EXPECT_TRUE(dialogues.messages[0].text.startsWith(QStringLiteral("Impossible d'effacer le fichier « ")))
+        EXPECT_TRUE(dialogues.messages[0].text.startsWith(QStringLiteral("Impossible d'effacer « ")))
             << dialogues.messages[0].text.toStdString();
         EXPECT_TRUE(dialogues.messages[0].text.contains(QStringLiteral("img1.jpg")));
         EXPECT_EQ(f.File1->listCount(), 2);
@@ -295,8 +294,9 @@ TEST_F(LireRepertoireTest, FermerEmptiesLireTxtRemovesOnlyTheProgramsShapeFileAn
 
     f.Command2->click();
 
-    EXPECT_EQ(testsupport::readBytes(courant.filePath(QStringLiteral("lire.txt"))), QByteArray());
-    EXPECT_TRUE(QFileInfo::exists(courant.filePath(QStringLiteral("lire.txt"))));
+    EXPECT_EQ(testsupport::readBytes(Fichiers::cheminDernierRepertoire()), QByteArray());
+    EXPECT_TRUE(QFileInfo::exists(Fichiers::cheminDernierRepertoire()));
+    EXPECT_FALSE(QFileInfo::exists(courant.filePath(QStringLiteral("lire.txt")))) << "nothing is left in the current folder";
     EXPECT_FALSE(QFileInfo::exists(Fichiers::cheminForme()));
     EXPECT_EQ(testsupport::readBytes(courant.filePath(QStringLiteral("form"))), QByteArray("à moi"));
     EXPECT_EQ(forms.find(QStringLiteral("LireRepertoire")), nullptr);

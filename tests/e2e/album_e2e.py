@@ -5,7 +5,11 @@ to the directory selection window, "Créer Album" is found by its name and press
 pages forward and back, a caption is renamed, the page is printed through the real print
 dialog, a cell opens the zoom window whose "Copier" copies and "Effacer" deletes the picture,
 "Fermer" goes back to the directory window and its "Fermer" ends the program. The page counter
-files and "lire.txt" are checked byte for byte on disk.
+files and "lire.txt" are checked byte for byte on disk. A close request (what Alt+F4 or the task
+bar's Close sends) on the splash is ignored; on the directory window it ends the program and
+keeps "lire.txt". Started with the folder-tree control unregistered, or with a state folder that
+cannot be made, the program says so in French in a message box and ends with a failure status.
+The program runs with LeakSanitizer on (in a sanitized build): a leak fails its exit status.
 
     album_e2e.py <album-bureau> <ramivue-regsvr> <libRamivue.so>
 
@@ -16,6 +20,7 @@ With ALBUM_CAPTURE_DIR set, it also keeps screenshots there (splash.png, reperto
 album.png, impression.png, zoom.png; needs ImageMagick's import). Exit status 77 (skipped)
 only when the accessibility bus cannot be started."""
 
+import ctypes
 import os
 import shutil
 import struct
@@ -28,6 +33,10 @@ SKIP = 77
 INNER = "ALBUM_E2E_INNER"
 # Generous: under AddressSanitizer the splash alone takes ten seconds.
 DEADLINE_S = 90
+# LeakSanitizer on for the program (the tools around it are not sanitized); the suppressions
+# name only leaks inside system libraries.
+LSAN_OPTIONS = "suppressions=%s:print_suppressions=0" % os.path.join(
+    os.path.dirname(os.path.abspath(__file__)), "..", "lsan.supp")
 # What pressing a cell's picture or its caption does, as the album tells a screen reader.
 PICTURE = "Voir l'image"
 CAPTION = "Renommer pour l'impression"
@@ -81,7 +90,8 @@ class Driver:
                 return app
         return None
 
-    def find(self, role, name, description=None):
+    def find(self, role, name, description=None, prefix=False):
+        """The shown node of that role named `name` (or whose name starts with it)."""
         app = self.application()
         if app is None:
             return None
@@ -89,7 +99,7 @@ class Driver:
 
         def wanted(node):
             try:
-                return (node.getRole() == role and node.name == name
+                return (node.getRole() == role and (node.name.startswith(name) if prefix else node.name == name)
                         and (description is None or node.description == description)
                         and node.getState().contains(states))
             except Exception:
@@ -110,14 +120,29 @@ class Driver:
             time.sleep(0.1)
         fail("timed out waiting for " + what)
 
-    def ends_cleanly(self, after):
-        """Waits for the program to end after `after`; fails unless its status is 0."""
+    def ends_cleanly(self, after, expected=0):
+        """Waits for the program to end after `after`; fails unless its status is `expected`."""
         try:
             status = self.process.wait(timeout=DEADLINE_S)
         except subprocess.TimeoutExpired:
             fail("Album did not end after " + after)
-        if status != 0:
-            fail("Album ended with status %d\n%s" % (status, read(self.log).decode(errors="replace")))
+        if status != expected:
+            fail("Album ended with status %d after %s\n%s"
+                 % (status, after, read(self.log).decode(errors="replace")))
+
+    def request_close(self, what):
+        """The close request of a window manager on the smallest shown window of the program."""
+        self.wait(what + " to close", lambda: request_close(self.process.pid))
+
+    def message(self, text, after):
+        """Waits for a message box whose text starts with `text`, presses its OK, and gives
+        the program's exit status."""
+        self.wait('the message "%s"' % text, lambda: self.find(self.pyatspi.ROLE_LABEL, text, prefix=True))
+        self.press("OK")
+        try:
+            return self.process.wait(timeout=DEADLINE_S)
+        except subprocess.TimeoutExpired:
+            fail("Album did not end after " + after)
 
     def stop(self):
         """Kills the program if it still runs (a failed check left it open)."""
@@ -137,6 +162,91 @@ class Driver:
                 action.doAction(i)
                 return
         action.doAction(0)
+
+
+class XClientMessageEvent(ctypes.Structure):
+    _fields_ = [("type", ctypes.c_int), ("serial", ctypes.c_ulong), ("send_event", ctypes.c_int),
+                ("display", ctypes.c_void_p), ("window", ctypes.c_ulong), ("message_type", ctypes.c_ulong),
+                ("format", ctypes.c_int), ("data", ctypes.c_long * 5)]
+
+
+class XEvent(ctypes.Union):
+    _fields_ = [("xclient", XClientMessageEvent), ("pad", ctypes.c_long * 24)]
+
+
+class XWindowAttributes(ctypes.Structure):
+    _fields_ = [("x", ctypes.c_int), ("y", ctypes.c_int), ("width", ctypes.c_int), ("height", ctypes.c_int),
+                ("border_width", ctypes.c_int), ("depth", ctypes.c_int), ("visual", ctypes.c_void_p),
+                ("root", ctypes.c_ulong), ("class_", ctypes.c_int), ("bit_gravity", ctypes.c_int),
+                ("win_gravity", ctypes.c_int), ("backing_store", ctypes.c_int),
+                ("backing_planes", ctypes.c_ulong), ("backing_pixel", ctypes.c_ulong),
+                ("save_under", ctypes.c_int), ("colormap", ctypes.c_ulong), ("map_installed", ctypes.c_int),
+                ("map_state", ctypes.c_int), ("all_event_masks", ctypes.c_long),
+                ("your_event_mask", ctypes.c_long), ("do_not_propagate_mask", ctypes.c_long),
+                ("override_redirect", ctypes.c_int), ("screen", ctypes.c_void_p)]
+
+
+def request_close(pid):
+    """Sends the smallest shown window of process `pid` the close request a window manager sends
+    for Alt+F4 or the task bar's Close (WM_DELETE_WINDOW); False when it has no shown window."""
+    x = ctypes.CDLL("libX11.so.6")
+    x.XOpenDisplay.restype = ctypes.c_void_p
+    x.XOpenDisplay.argtypes = [ctypes.c_char_p]
+    x.XDefaultRootWindow.restype = ctypes.c_ulong
+    x.XDefaultRootWindow.argtypes = [ctypes.c_void_p]
+    x.XInternAtom.restype = ctypes.c_ulong
+    x.XInternAtom.argtypes = [ctypes.c_void_p, ctypes.c_char_p, ctypes.c_int]
+    x.XQueryTree.argtypes = [ctypes.c_void_p, ctypes.c_ulong, ctypes.POINTER(ctypes.c_ulong),
+                             ctypes.POINTER(ctypes.c_ulong), ctypes.POINTER(ctypes.POINTER(ctypes.c_ulong)),
+                             ctypes.POINTER(ctypes.c_uint)]
+    x.XGetWindowAttributes.argtypes = [ctypes.c_void_p, ctypes.c_ulong, ctypes.POINTER(XWindowAttributes)]
+    x.XGetWindowProperty.argtypes = [ctypes.c_void_p, ctypes.c_ulong, ctypes.c_ulong, ctypes.c_long,
+                                     ctypes.c_long, ctypes.c_int, ctypes.c_ulong, ctypes.POINTER(ctypes.c_ulong),
+                                     ctypes.POINTER(ctypes.c_int), ctypes.POINTER(ctypes.c_ulong),
+                                     ctypes.POINTER(ctypes.c_ulong), ctypes.POINTER(ctypes.c_void_p)]
+    x.XSendEvent.argtypes = [ctypes.c_void_p, ctypes.c_ulong, ctypes.c_int, ctypes.c_long, ctypes.POINTER(XEvent)]
+    x.XFree.argtypes = [ctypes.c_void_p]
+    x.XFlush.argtypes = [ctypes.c_void_p]
+    x.XCloseDisplay.argtypes = [ctypes.c_void_p]
+    display = x.XOpenDisplay(None)
+    if not display:
+        fail("cannot open the X display")
+    try:
+        pid_atom = x.XInternAtom(display, b"_NET_WM_PID", 0)
+        root, parent = ctypes.c_ulong(), ctypes.c_ulong()
+        children, count = ctypes.POINTER(ctypes.c_ulong)(), ctypes.c_uint()
+        x.XQueryTree(display, x.XDefaultRootWindow(display), ctypes.byref(root), ctypes.byref(parent),
+                     ctypes.byref(children), ctypes.byref(count))
+        shown = []
+        for i in range(count.value):
+            window = children[i]
+            attributes = XWindowAttributes()
+            if not x.XGetWindowAttributes(display, window, ctypes.byref(attributes)) or attributes.map_state != 2:
+                continue
+            kind, size = ctypes.c_ulong(), ctypes.c_int()
+            items, after, value = ctypes.c_ulong(), ctypes.c_ulong(), ctypes.c_void_p()
+            x.XGetWindowProperty(display, window, pid_atom, 0, 1, 0, 6, ctypes.byref(kind), ctypes.byref(size),
+                                 ctypes.byref(items), ctypes.byref(after), ctypes.byref(value))
+            if value.value:
+                owner = ctypes.cast(value, ctypes.POINTER(ctypes.c_long))[0] if items.value else None
+                x.XFree(value)
+                if owner == pid:
+                    shown.append((attributes.width * attributes.height, window))
+        if children:
+            x.XFree(children)
+        if not shown:
+            return False
+        event = XEvent()
+        event.xclient.type = 33  # ClientMessage
+        event.xclient.window = min(shown)[1]
+        event.xclient.message_type = x.XInternAtom(display, b"WM_PROTOCOLS", 0)
+        event.xclient.format = 32
+        event.xclient.data[0] = x.XInternAtom(display, b"WM_DELETE_WINDOW", 0)
+        x.XSendEvent(display, event.xclient.window, 0, 0, ctypes.byref(event))
+        x.XFlush(display)
+        return True
+    finally:
+        x.XCloseDisplay(display)
 
 
 def capture(name):
@@ -183,16 +293,25 @@ def inner(argv):
             "QT_QPA_PLATFORM": "xcb",
             "QT_LINUX_ACCESSIBILITY_ALWAYS_ON": "1",
             "QT_ACCESSIBILITY": "1",
+            "ASAN_OPTIONS": "detect_leaks=1",
+            "LSAN_OPTIONS": LSAN_OPTIONS,
         })
         subprocess.check_call([regsvr, library], env=env)
 
-        log = os.path.join(top, "album.log")
-        with open(log, "wb") as out:
-            process = subprocess.Popen([launcher], cwd=top, env=env, stdout=out, stderr=subprocess.STDOUT)
-        driver = Driver(pyatspi, process, log)
+        def start(name, environment):
+            log = os.path.join(top, name + ".log")
+            with open(log, "wb") as out:
+                process = subprocess.Popen([launcher], cwd=top, env=environment, stdout=out,
+                                           stderr=subprocess.STDOUT)
+            return Driver(pyatspi, process, log)
+
+        lire = os.path.join(run, "lire.txt")
+        driver = start("album", env)
         try:
             driver.wait('the splash "ALBUM"', lambda: driver.find(pyatspi.ROLE_LABEL, "ALBUM"))
             capture("splash.png")
+            # The splash handles no close request: the directory window still comes.
+            driver.request_close("the splash")
 
             driver.button("Créer Album")
             capture("repertoire.png")
@@ -259,11 +378,50 @@ def inner(argv):
             driver.press("Non")
             driver.press("Fermer")
             driver.ends_cleanly("Fermer")
-            if read(os.path.join(run, "lire.txt")) != b"":
-                fail("lire.txt not emptied by Fermer: %r" % read(os.path.join(run, "lire.txt")))
+            if read(lire) != b"":
+                fail("lire.txt not emptied by Fermer: %r" % read(lire))
         finally:
             driver.stop()
-        print("OK: created, paged, closed and ended through the accessibility bus")
+
+        # The directory window closed by its frame ends the program; the folder stays remembered.
+        with open(lire, "wb") as f:
+            f.write(photos.encode() + b"\r\n")
+        driver = start("cadre", env)
+        try:
+            driver.button("Créer Album")
+            driver.request_close("the directory window")
+            driver.ends_cleanly("the directory window closed by its frame")
+            if read(lire) != photos.encode() + b"\r\n":
+                fail("lire.txt changed by closing the directory window: %r" % read(lire))
+        finally:
+            driver.stop()
+
+        # Without its folder-tree control the program says what is missing and ends.
+        driver = start("sans-controle", dict(env, ALBUM_CLASS_REGISTRY=os.path.join(top, "vide.reg")))
+        try:
+            status = driver.message("Album ne peut pas afficher l'arborescence des dossiers : le composant "
+                                    "« KessaRamivue.Ramivue » n'est pas inscrit", "the missing control")
+            if status != 1:
+                fail("Album ended with status %d without its control\n%s"
+                     % (status, read(driver.log).decode(errors="replace")))
+        finally:
+            driver.stop()
+
+        # A state folder that cannot be made (its parent is a file) is told, in a window.
+        blocker = os.path.join(top, "bloque")
+        with open(blocker, "wb") as f:
+            f.write(b"x")
+        driver = start("sans-dossier", dict(env, XDG_STATE_HOME=blocker))
+        try:
+            status = driver.message("Impossible de créer le dossier « %s »" % os.path.join(blocker, "album"),
+                                    "the state folder refused")
+            if status != 1:
+                fail("Album ended with status %d without its state folder\n%s"
+                     % (status, read(driver.log).decode(errors="replace")))
+        finally:
+            driver.stop()
+        print("OK: created, paged, closed and ended through the accessibility bus; close requests, "
+              "a missing control and a missing state folder handled")
         return 0
     finally:
         shutil.rmtree(top, ignore_errors=True)

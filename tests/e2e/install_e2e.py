@@ -86,7 +86,8 @@ def inner(build):
             "XAUTHORITY": os.environ.get("XAUTHORITY", ""),
             "DBUS_SESSION_BUS_ADDRESS": os.environ["DBUS_SESSION_BUS_ADDRESS"],
             "PATH": "/usr/bin:/bin",
-            "ASAN_OPTIONS": "detect_leaks=0",
+            "ASAN_OPTIONS": "detect_leaks=1",
+            "LSAN_OPTIONS": album_e2e.LSAN_OPTIONS,
         }
         launcher = os.path.join(root, "libexec/album/album-bureau")
         log = os.path.join(top, "album.log")

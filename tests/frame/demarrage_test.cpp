@@ -8,12 +8,14 @@
 #include "platform/toolkit/qtservices.h"
 #include "platform/toolkit/timer.h"
 #include "program/frame/copyright.h"
+#include "program/frame/demarrage.h"
 #include "program/frame/fond.h"
 #include "program/frame/versionalbum.h"
 
 #include <QAbstractButton>
 #include <QApplication>
 #include <QEventLoop>
+#include <QFileInfo>
 #include <QMessageBox>
 #include <QPointer>
 #include <QTimer>
@@ -247,6 +249,103 @@ TEST_F(DemarrageTest, AlbumFermerWithTheZoomWindowOpenUnloadsBothAndShowsAFreshD
     EXPECT_TRUE(ancienne.isNull());
     EXPECT_TRUE(albumOuvert.isNull());
     EXPECT_NE(fenetre(), nullptr);
+}
+
+TEST_F(DemarrageTest, TheSplashIgnoresACloseRequest)
+{
+    Copyright &splash = demarrer();
+    QPointer<Copyright> garde(&splash);
+
+    EXPECT_FALSE(splash.close());
+
+    ASSERT_TRUE(garde);
+    EXPECT_EQ(forms.find(QStringLiteral("Copyright")), &splash);
+    EXPECT_TRUE(splash.isVisible());
+    EXPECT_TRUE(splash.Timer1->isEnabled()) << "the hand-over still comes";
+}
+
+// Started with the folder tree missing from the class registry: the 99th tick meets it.
+TEST_F(DemarrageTest, WithoutItsFolderTreeTheProgramSaysWhatIsMissingAndEndsWithAFailureStatus)
+{
+    com::setRegistryFile(tk::toFileName(etat.filePath(QStringLiteral("vide.reg"))));
+    forms.services().dialogs = &vraiesBoites;
+    Copyright &splash = demarrer();
+    Donnees::Compteur = 98;
+    splash.Timer1->setInterval(1);
+    Repondeur repondeur(QStringLiteral("OK"), 1);
+
+    // Only a guard against a program that never ends.
+    QTimer garde;
+    QObject::connect(&garde, &QTimer::timeout, [] { QCoreApplication::exit(99); });
+    garde.start(60000);
+    const int statut = QApplication::exec();
+
+    EXPECT_EQ(statut, 1);
+    ASSERT_EQ(repondeur.textes.size(), 1u);
+    EXPECT_EQ(repondeur.textes[0],
+              QStringLiteral("Album ne peut pas afficher l'arborescence des dossiers : le composant "
+                             "« KessaRamivue.Ramivue » n'est pas inscrit dans le registre des classes.\n\n"
+                             "Réinstallez Album pour remettre ce composant en place."));
+    EXPECT_EQ(fenetre(), nullptr);
+    EXPECT_EQ(forms.find(QStringLiteral("Copyright")), nullptr);
+    EXPECT_EQ(forms.find(QStringLiteral("Fond")), nullptr);
+}
+
+TEST_F(DemarrageTest, ClosingTheDirectoryWindowOrTheBackgroundByTheFrameEndsTheProgramAndKeepsTheFolder)
+{
+    for (const char *ferme : {"LireRepertoire", "Fond"}) {
+        SCOPED_TRACE(ferme);
+        retenir(images.path());
+        Fichiers::ecrireForme(500);
+        Copyright &splash = demarrer();
+        splash.Timer1->setEnabled(false);
+        Donnees::Compteur = 99;
+        splash.Timer1->tick();
+        ASSERT_NE(fenetre(), nullptr);
+        forms.show(QStringLiteral("VoirImage"));
+
+        QTimer::singleShot(0, fenetre(), [&] { forms.find(QString::fromLatin1(ferme))->close(); });
+        QTimer garde;
+        QObject::connect(&garde, &QTimer::timeout, [] { QCoreApplication::exit(99); });
+        garde.start(60000);
+        EXPECT_EQ(QApplication::exec(), 0);
+
+        EXPECT_EQ(Fichiers::lireDernierRepertoire(), images.path()) << "the folder stays remembered";
+        EXPECT_FALSE(QFileInfo::exists(Fichiers::cheminForme()));
+        EXPECT_EQ(fenetre(), nullptr);
+        EXPECT_EQ(forms.find(QStringLiteral("Fond")), nullptr);
+        EXPECT_EQ(forms.find(QStringLiteral("VoirImage")), nullptr);
+        EXPECT_TRUE(dechargements.empty()) << "no handler runs when the program ends";
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
+}
+
+TEST_F(DemarrageTest, TheBackgroundClosedByItsFrameBeforeTheDirectoryWindowOnlyGoes)
+{
+    Copyright &splash = demarrer();
+    forms.find(QStringLiteral("Fond"))->close();
+    EXPECT_EQ(forms.find(QStringLiteral("Fond")), nullptr);
+    EXPECT_EQ(forms.find(QStringLiteral("Copyright")), &splash);
+    EXPECT_TRUE(splash.Timer1->isEnabled());
+}
+
+TEST_F(DemarrageTest, AStateFolderThatCannotBeMadeIsToldAndNothingStarts)
+{
+    // Its parent is a regular file: no one can make it, root included.
+    ASSERT_TRUE(testsupport::writeBytes(etat.filePath(QStringLiteral("fichier")), "x"));
+    qputenv("XDG_STATE_HOME", tk::toFileName(etat.filePath(QStringLiteral("fichier"))));
+
+    EXPECT_FALSE(Demarrage::demarrer(forms));
+
+    ASSERT_EQ(dialogues.messages.size(), 1u);
+    const QString texte = dialogues.messages[0].text;
+    EXPECT_TRUE(texte.startsWith(QStringLiteral("Impossible de créer le dossier « %1 »")
+                                     .arg(etat.filePath(QStringLiteral("fichier/album")))))
+        << texte.toStdString();
+    EXPECT_TRUE(texte.endsWith(QStringLiteral("Album y garde ses fichiers et ne peut pas démarrer sans lui.")));
+    EXPECT_EQ(dialogues.messages[0].icon, tk::MessageIcon::Critical);
+    EXPECT_EQ(forms.find(QStringLiteral("Copyright")), nullptr);
+    EXPECT_EQ(forms.find(QStringLiteral("Fond")), nullptr);
 }
 
 } // namespace

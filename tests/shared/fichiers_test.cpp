@@ -71,7 +71,7 @@ protected:
 
     QString chemin(const QString &nom) const { return m_temp.filePath(nom); }
     QString racine() const { return chemin("etat/album"); }
-    QString lireTxt() const { return chemin("courant/lire.txt"); }
+    QString lireTxt() const { return chemin("etat/album/lire.txt"); }
 
 private:
     QTemporaryDir m_temp;
@@ -284,6 +284,7 @@ TEST_F(FichiersTest, LineReadersTakeTheWholeFirstLine)
         {"empty first line", "\r\n/photos\r\n", ""},
         {"empty file", "", ""},
     };
+    racineC();
     for (const auto &c : cas) {
         SCOPED_TRACE(c.nom);
         ecrire(chemin("a.alb"), c.octets);
@@ -302,6 +303,7 @@ TEST_F(FichiersTest, LastFolderMissingUnreadableOrEmptiedGivesNoFolder)
     EXPECT_EQ(contenu(lireTxt()), QByteArray());
     EXPECT_TRUE(QFile::exists(lireTxt()));
     EXPECT_EQ(lireDernierRepertoire(), QString());
+    EXPECT_FALSE(QFile::exists(chemin("courant/lire.txt"))) << "nothing is left in the folder the program runs in";
 
     ASSERT_TRUE(QFile::remove(lireTxt()));
     ASSERT_TRUE(QDir().mkpath(lireTxt()));

@@ -354,6 +354,101 @@ TEST(FormsProgramEnd, ClosingTheLastWindowFromItsFrameEndsTheProgram)
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
 }
 
+// A window loaded from a handler, as a cell click opens the zoom window: `pendant` runs from a
+// second handler while the load is paused, as a pending window event would.
+TEST_F(FormsTest, EventsDuringALoadsPauseNeitherShowTheHalfBuiltWindowNorRaiseABox)
+{
+    struct Cas {
+        const char *nom;
+        bool fermerPendant; // the owner closes the window during the pause
+    };
+    for (const Cas &c : {Cas{"a second show", false}, Cas{"the window closed", true}}) {
+        SCOPED_TRACE(c.nom);
+        dialogs.messages.clear();
+        registerWindow(QStringLiteral("Album"));
+        tk::Window &album = forms.load(QStringLiteral("Album"));
+        bool visiblePendant = true;
+        registerWindow(QStringLiteral("VoirImage"), [&](HookedWindow &fenetre) {
+            album.dispatch([&] {
+                if (c.fermerPendant)
+                    forms.unload(QStringLiteral("VoirImage"));
+                else
+                    forms.show(QStringLiteral("VoirImage"));
+            });
+            visiblePendant = !c.fermerPendant && fenetre.isVisible();
+        });
+
+        album.dispatch([this] { forms.show(QStringLiteral("VoirImage")); });
+
+        EXPECT_FALSE(visiblePendant) << "shown before its load returned";
+        EXPECT_TRUE(dialogs.messages.empty()) << dialogs.messages.front().text.toStdString();
+        tk::Window *zoom = forms.find(QStringLiteral("VoirImage"));
+        if (c.fermerPendant) {
+            EXPECT_EQ(zoom, nullptr);
+        } else {
+            ASSERT_NE(zoom, nullptr);
+            EXPECT_TRUE(zoom->isVisible()) << "shown once its load returned";
+        }
+        forms.unload(QStringLiteral("VoirImage"));
+        forms.unload(QStringLiteral("Album"));
+        deletePendingWindows();
+    }
+}
+
+TEST_F(FormsTest, TheGuardOfAHandlerWhoseWindowWentStillTellsTheFailure)
+{
+    registerWindow(QStringLiteral("Fond"));
+    registerWindow(QStringLiteral("Album"));
+    forms.load(QStringLiteral("Fond"));
+    QPointer<tk::Window> album = &forms.load(QStringLiteral("Album"));
+
+    album->dispatch([this] {
+        forms.unload(QStringLiteral("Album"));
+        deletePendingWindows();
+        throw tk::Error(tk::ErrFileAccess, QStringLiteral("Impossible d'écrire."));
+    });
+
+    EXPECT_TRUE(album.isNull());
+    ASSERT_EQ(dialogs.messages.size(), 1u);
+    EXPECT_EQ(dialogs.messages[0].text, QStringLiteral("Impossible d'écrire."));
+}
+
+// The program's event loop returns the status the program ends with.
+TEST_F(FormsTest, TheProgramEndsWithTheStatusOfHowItEnded)
+{
+    struct Cas {
+        const char *nom;
+        std::function<void(tk::Window &)> fin;
+        int statut;
+        std::vector<QString> messages;
+    };
+    const Cas cas[] = {
+        {"endProgram", [this](tk::Window &) { forms.endProgram(); }, 0, {}},
+        {"a silent failure", [](tk::Window &w) {
+             w.dispatch([] { throw tk::SilentError(tk::ErrUnknownWindow, QStringLiteral("tu")); });
+             QCoreApplication::exit(7);
+         }, 7, {}},
+        {"a fatal failure", [](tk::Window &w) {
+             w.dispatch([] { throw tk::FatalError(429, QStringLiteral("Réinstallez.")); });
+         }, 1, {QStringLiteral("Réinstallez.")}},
+    };
+    for (const Cas &c : cas) {
+        SCOPED_TRACE(c.nom);
+        dialogs.messages.clear();
+        registerWindow(QStringLiteral("Fond"));
+        tk::Window &fond = forms.load(QStringLiteral("Fond"));
+        QTimer::singleShot(0, &fond, [&] { c.fin(fond); });
+        EXPECT_EQ(QApplication::exec(), c.statut);
+        std::vector<QString> textes;
+        for (const auto &m : dialogs.messages)
+            textes.push_back(m.text);
+        EXPECT_EQ(textes, c.messages);
+        forms.unload(QStringLiteral("Fond"));
+        deletePendingWindows();
+    }
+    EXPECT_EQ(forms.find(QStringLiteral("Fond")), nullptr);
+}
+
 } // namespace
 
 TEST_F(FormsTest, AWindowThatUnloadsItselfWhileUnloadingGoesOnce)

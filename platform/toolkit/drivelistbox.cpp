@@ -14,10 +14,10 @@ namespace {
 
 QStringList mountedDrives()
 {
-    QStringList drives;
+    QStringList mounted;
     for (const QByteArray &mount : drives())
-        drives << fromFileName(mount);
-    return drives;
+        mounted << fromFileName(mount);
+    return mounted;
 }
 
 // A drive whose mount point cannot be read (a reader without its medium) is not ready.

@@ -38,7 +38,17 @@ public:
     virtual void paintPicture(const tk::Picture &picture, double left, double top, double width,
                               double height) = 0;
 
-    // Closes the page drawn so far and hands it over as one document of one page. With
+    // Draws the picture in the file at `path` as paintPicture() draws a loaded one, the file
+    // being decoded only when the page is printed: a page of pictures nobody has looked at
+    // costs no decoding before. A file that holds no picture draws nothing.
+    virtual void paintPictureFile(const QString &path, double left, double top, double width,
+                                  double height) = 0;
+
+    // Closes the page drawn so far; what is drawn next goes on a new page of the same
+    // document.
+    virtual void newPage() = 0;
+
+    // Closes the page drawn so far and hands the document over with all its pages. With
     // nothing drawn, nothing is printed.
     virtual void endDocument() = 0;
 

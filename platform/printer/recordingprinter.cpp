@@ -57,6 +57,29 @@ void RecordingPrinter::paintPicture(const tk::Picture &picture, double left, dou
     m_open.push_back(Picture{picture.filePath(), QRectF(left, top, width, height)});
 }
 
+void RecordingPrinter::paintPictureFile(const QString &path, double left, double top, double width,
+                                        double height)
+{
+    m_open.push_back(Picture{path, QRectF(left, top, width, height)});
+}
+
+void RecordingPrinter::newPage()
+{
+    m_open.push_back(PageBreak{});
+}
+
+std::vector<RecordingPrinter::Document> RecordingPrinter::pages(const Document &document)
+{
+    std::vector<Document> pages(1);
+    for (const Output &output : document) {
+        if (std::holds_alternative<PageBreak>(output))
+            pages.emplace_back();
+        else
+            pages.back().push_back(output);
+    }
+    return pages;
+}
+
 void RecordingPrinter::endDocument()
 {
     ++m_endDocumentCalls;

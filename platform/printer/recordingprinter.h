@@ -26,9 +26,16 @@ public:
         QRectF rect;
         bool operator==(const Picture &) const = default;
     };
-    using Output = std::variant<Text, Picture>;
+    // Where newPage() was called.
+    struct PageBreak {
+        bool operator==(const PageBreak &) const = default;
+    };
+    using Output = std::variant<Text, Picture, PageBreak>;
     // One ended document, its outputs in drawing order.
     using Document = std::vector<Output>;
+
+    // The pages of a document: its outputs split at each page break.
+    static std::vector<Document> pages(const Document &document);
 
     // The default printable width is that of Letter paper with quarter-inch margins.
     explicit RecordingPrinter(double printableWidth = 11520);
@@ -41,6 +48,10 @@ public:
     void printText(const QString &text) override;
     void paintPicture(const tk::Picture &picture, double left, double top, double width,
                       double height) override;
+    // Recorded as a Picture of that file, whatever the file holds.
+    void paintPictureFile(const QString &path, double left, double top, double width,
+                          double height) override;
+    void newPage() override;
     void endDocument() override;
 
     QString fontName() const { return m_fontName; }

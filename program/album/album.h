@@ -3,6 +3,7 @@
 #include "platform/pictures/cellpictures.h"
 #include "platform/toolkit/controlarray.h"
 #include "platform/toolkit/window.h"
+#include "program/printing/pageimprimee.h"
 #include "program/shared/fichiers.h"
 
 namespace tk {
@@ -95,6 +96,11 @@ private:
     bool allerALaPage(int page, Fichiers::Sens premierFichier, Images images);
     // The paths of the pictures of page `page`; none for a page the album does not have.
     QStringList cheminsDeLaPage(int page) const;
+    // A caption in the case the option "Nom en majuscule" asks for.
+    QString legendeEnCasse(const QString &legende) const;
+    // Page `page` (from 0) as printed: the page on screen as it stands, any other as it
+    // would be shown, without a picture decoded nor a control changed.
+    PageImprimee pageImprimee(int page) const;
     void preparerPagesVoisines();
 
     // The pictures of the pages: the page shown, and the pages likely to be asked for next,

@@ -2,6 +2,7 @@
 // help and web buttons, and the cell click that opens the zoom window.
 #include "program/album/album.h"
 
+#include "platform/files/filenames.h"
 #include "platform/toolkit/error.h"
 #include "platform/toolkit/filelistbox.h"
 #include "platform/toolkit/forms.h"
@@ -9,11 +10,14 @@
 #include "platform/toolkit/imagebox.h"
 #include "platform/toolkit/label.h"
 #include "platform/toolkit/services.h"
+#include "program/album/pages.h"
 #include "program/shared/donnees.h"
 #include "program/shared/fichiers.h"
 #include "program/shared/lancement.h"
 #include "program/shared/reglages.h"
 #include "program/printing/travailimpression.h"
+
+#include <QPointer>
 
 using namespace Donnees;
 
@@ -71,15 +75,31 @@ void Album::Image2_Click(int index)
 
 void Album::imprimer_Click()
 {
-    PageImprimee page;
+    // The progress of a long print lets events run: a window gone meanwhile prints nothing more.
+    const QPointer<Album> moi(this);
+    ImprimerAlbum(*services().printer, *services().printDialog,
+                  AlbumImprime{NombrePages, PageCourante,
+                               [moi](int page) { return moi ? moi->pageImprimee(page) : PageImprimee(); }});
+}
+
+PageImprimee Album::pageImprimee(int page) const
+{
+    PageImprimee imprimee;
+    const QStringList chemins = page == PageCourante ? QStringList() : cheminsDeLaPage(page);
     for (int i = 0; i < 36; ++i) {
-        CelluleImprimee &cellule = page.cellules[std::size_t(i)];
-        cellule.image = Image2(i).picture();
+        CelluleImprimee &cellule = imprimee.cellules[std::size_t(i)];
         cellule.largeur = Image2(i).width();
         cellule.hauteur = Image2(i).height();
-        cellule.legende = label1(i).caption();
+        if (page == PageCourante) {
+            cellule.image = Image2(i).picture();
+            cellule.legende = label1(i).caption();
+        } else if (i < chemins.size()) {
+            // The captions the page would show: its file names with the case option applied.
+            cellule.fichier = chemins.at(i);
+            cellule.legende = legendeEnCasse(tk::displayName(File1->list(Pages::premiereImage(page) + i)));
+        }
     }
-    page.voirRep = VoirRep->value();
-    page.nomRep = NomRep->caption();
-    ImprimerPage(*services().printer, *services().printDialog, page);
+    imprimee.voirRep = VoirRep->value();
+    imprimee.nomRep = NomRep->caption();
+    return imprimee;
 }

@@ -21,11 +21,15 @@ void Album::label1_Click(int index)
 
 void Album::Check1_Click()
 {
-    const bool majuscules = Check1->value() == 1;
     for (Compteur = 0; Compteur <= 35; ++Compteur) {
         tk::Label &legende = label1(Compteur);
-        legende.setCaption(majuscules ? legende.caption().toUpper() : legende.caption().toLower());
+        legende.setCaption(legendeEnCasse(legende.caption()));
     }
+}
+
+QString Album::legendeEnCasse(const QString &legende) const
+{
+    return Check1->value() == 1 ? legende.toUpper() : legende.toLower();
 }
 
 void Album::VoirRep_Click()

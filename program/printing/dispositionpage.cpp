@@ -68,8 +68,12 @@ void DessinerPage(printer::Printer &imprimante, const PageImprimee &page)
         Donnees::PositionImpressionY = carre.y() + (CoteCarre - hauteur) / 2;
         Donnees::PositionImpressionX = carre.x() + (CoteCarre - largeur) / 2;
         etapes.run([&] {
-            imprimante.paintPicture(cellule.image, Donnees::PositionImpressionX,
-                                    Donnees::PositionImpressionY, largeur, hauteur);
+            if (cellule.image.isNull() && !cellule.fichier.isEmpty())
+                imprimante.paintPictureFile(cellule.fichier, Donnees::PositionImpressionX,
+                                            Donnees::PositionImpressionY, largeur, hauteur);
+            else
+                imprimante.paintPicture(cellule.image, Donnees::PositionImpressionX,
+                                        Donnees::PositionImpressionY, largeur, hauteur);
         });
         ImprimerCentre(imprimante, etapes, cellule.legende, [i] { return CentreLegende(i); },
                        HautLegende(i));

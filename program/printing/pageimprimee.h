@@ -5,13 +5,15 @@
 #include <QString>
 #include <array>
 
-// The album page as the album window shows it when "Imprimer cette page" is clicked: what
-// the printed page is drawn from, taken from the window's controls at that moment.
+// An album page as it is printed: the page on screen as the album window shows it when
+// "Imprimer cette page" is clicked, taken from the window's controls at that moment, or
+// another page as the window would show it.
 struct CelluleImprimee {
     tk::Picture image;   // the picture of Image2(i); empty for a cell without one
     double largeur = 0;  // Image2(i)'s Width and Height in the window's own units
     double hauteur = 0;
     QString legende;     // label1(i)'s caption as displayed
+    QString fichier;     // for a page not on screen: the picture's file, decoded only when printed
 };
 
 struct PageImprimee {

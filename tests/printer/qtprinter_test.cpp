@@ -38,6 +38,23 @@ QImage renderPdf(const QString &pdf, int dpi)
     return QImage(prefix + QStringLiteral(".png")).convertToFormat(QImage::Format_RGB32);
 }
 
+// What a poppler tool writes on its standard output.
+QString popplerOutput(const QString &tool, const QStringList &arguments)
+{
+    QProcess process;
+    process.start(poppler(tool), arguments);
+    process.waitForFinished();
+    return QString::fromUtf8(process.readAllStandardOutput());
+}
+
+// The lines of "pdfimages -list" after its two heading lines: one per picture.
+QStringList pdfImages(const QString &pdf)
+{
+    return popplerOutput(QStringLiteral("pdfimages"), {QStringLiteral("-list"), pdf})
+        .split(u'\n', Qt::SkipEmptyParts)
+        .mid(2);
+}
+
 bool isDark(QRgb pixel)
 {
     return qGray(pixel) < 128;
@@ -282,6 +299,64 @@ TEST_F(QtPrinterTest, MetafileIsPrintedAsVectors)
     EXPECT_TRUE(isRed(at(1440 + 300, 1440 + 300)));
     EXPECT_TRUE(isWhite(at(1440 + 2200, 1440 + 300)));
     EXPECT_TRUE(isWhite(at(1440 + 300, 1440 - 100)));
+}
+
+// Pages closed by newPage() are pages of one document; a document ended right after a
+// newPage() has no blank page at its end.
+TEST_F(QtPrinterTest, PagesOfADocumentGoToOneFileWithoutABlankPageAtItsEnd)
+{
+    if (poppler(QStringLiteral("pdfinfo")).isEmpty() || poppler(QStringLiteral("pdftotext")).isEmpty())
+        GTEST_SKIP() << "poppler-utils is not installed";
+    for (int page = 1; page <= 3; ++page) {
+        printer.setCurrentPosition(1440, 1440 * page);
+        printer.printText(QStringLiteral("feuille%1").arg(page));
+        printer.newPage();
+    }
+    printer.endDocument();
+
+    EXPECT_THAT(popplerOutput(QStringLiteral("pdfinfo"), {pdf}).toStdString(),
+                ::testing::ContainsRegex("Pages: +3\n"));
+    for (int page = 1; page <= 3; ++page) {
+        const QString text = popplerOutput(QStringLiteral("pdftotext"),
+                                           {QStringLiteral("-f"), QString::number(page), QStringLiteral("-l"),
+                                            QString::number(page), pdf, QStringLiteral("-")});
+        EXPECT_EQ(text.simplified(), QStringLiteral("feuille%1").arg(page));
+    }
+    EXPECT_FALSE(QFile::exists(dir.filePath(QStringLiteral("page-2.pdf"))));
+}
+
+// A file's picture is decoded only for its rectangle at the printer's resolution, as a loaded
+// picture is; a metafile is still played as vectors, and a file that is no picture leaves its
+// place blank while the rest of the page is printed.
+TEST_F(QtPrinterTest, PictureFromAFileIsDecodedForItsRectangle)
+{
+    if (poppler(QStringLiteral("pdfimages")).isEmpty() || poppler(QStringLiteral("pdftotext")).isEmpty())
+        GTEST_SKIP() << "poppler-utils is not installed";
+    const QString photo = picture(QStringLiteral("grande.jpg"), QSize(3000, 2000), Qt::darkGreen);
+    const QString metafile = dir.filePath(QStringLiteral("dessin.wmf"));
+    ASSERT_TRUE(testsupport::writeMetafile(metafile, QSize(2880, 1440), 1440));
+    const QString notAPicture = dir.filePath(QStringLiteral("faux.jpg"));
+    QFile file(notAPicture);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write("pas une image");
+    file.close();
+
+    printer.paintPictureFile(notAPicture, 0, 0, 1440, 1440);
+    printer.paintPictureFile(photo, 30.5, 2000, 1440, 720);
+    printer.paintPictureFile(metafile, 1440, 4000, 2880, 1440);
+    printer.paintPictureFile(dir.filePath(QStringLiteral("absente.jpg")), 0, 6000, 1440, 1440);
+    printer.setCurrentPosition(0, 8000);
+    printer.printText(QStringLiteral("fin"));
+    printer.endDocument();
+
+    const QStringList images = pdfImages(pdf);
+    ASSERT_EQ(images.size(), 1) << images.join(u'\n').toStdString();
+    const QStringList columns = images[0].simplified().split(u' ');
+    EXPECT_EQ(columns[3], QLatin1String("600"));
+    EXPECT_EQ(columns[4], QLatin1String("300"));
+    const QString text = popplerOutput(QStringLiteral("pdftotext"), {pdf, QStringLiteral("-")});
+    EXPECT_TRUE(text.contains(QStringLiteral("HHHHH")));
+    EXPECT_TRUE(text.contains(QStringLiteral("fin")));
 }
 
 } // namespace

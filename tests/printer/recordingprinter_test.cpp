@@ -71,4 +71,23 @@ TEST(RecordingPrinter, MeasuresTextInTwipsWithTheInstalledFont)
     EXPECT_EQ(printer.textWidth(QString()), 0);
 }
 
+TEST(RecordingPrinter, KeepsPageBreaksAndPicturesFromFiles)
+{
+    RecordingPrinter printer;
+    printer.printText(QStringLiteral("un"));
+    printer.newPage();
+    printer.paintPictureFile(QStringLiteral("/nulle/part.jpg"), 1, 2, 3, 4);
+    printer.endDocument();
+
+    ASSERT_EQ(printer.documents().size(), 1u);
+    const RecordingPrinter::Document expected{
+        RecordingPrinter::Text{QStringLiteral("un"), QPointF(), QString(), 0}, RecordingPrinter::PageBreak{},
+        RecordingPrinter::Picture{QStringLiteral("/nulle/part.jpg"), QRectF(1, 2, 3, 4)}};
+    EXPECT_EQ(printer.documents()[0], expected);
+    const std::vector<RecordingPrinter::Document> pages = RecordingPrinter::pages(expected);
+    ASSERT_EQ(pages.size(), 2u);
+    EXPECT_EQ(pages[0], RecordingPrinter::Document(expected.begin(), expected.begin() + 1));
+    EXPECT_EQ(pages[1], RecordingPrinter::Document(expected.begin() + 2, expected.end()));
+}
+
 } // namespace

@@ -33,7 +33,7 @@ PageImprimee fullPage(const QTemporaryDir &dir, double boxSize)
     PageImprimee page;
     const tk::Picture picture = pictureFile(dir, QStringLiteral("photo.png"));
     for (int i = 0; i < 36; ++i)
-        page.cellules[i] = CelluleImprimee{picture, boxSize, boxSize, QStringLiteral("img%1.jpg").arg(i)};
+        page.cellules[i] = CelluleImprimee{picture, boxSize, boxSize, QStringLiteral("img%1.jpg").arg(i), QString()};
     return page;
 }
 
@@ -208,7 +208,7 @@ TEST_F(DispositionPageTest, EmptyCellsStayBlankAndNothingMovesUp)
     PageImprimee page;
     const tk::Picture picture = pictureFile(dir, QStringLiteral("a.png"));
     for (int i : {0, 1, 2, 3, 4}) {
-        page.cellules[i] = CelluleImprimee{picture, 1080, 1080, QStringLiteral("a%1.png").arg(i)};
+        page.cellules[i] = CelluleImprimee{picture, 1080, 1080, QStringLiteral("a%1.png").arg(i), QString()};
     }
     for (int i = 5; i < 36; ++i) {
         page.cellules[i].largeur = 1080;
@@ -277,6 +277,33 @@ TEST_F(DispositionPageTest, FooterWiderThanThePrintableAreaStartsLeftOfIt)
     EXPECT_LT(footer.position.x(), 0);
 }
 
+// A page not on screen gives its cells' files instead of loaded pictures: each is drawn in the
+// rectangle a loaded picture of the same box gets, and a cell with neither draws nothing.
+TEST_F(DispositionPageTest, PicturesGivenAsFilesAreDrawnWhereLoadedOnesAre)
+{
+    const PageImprimee loaded = fullPage(dir, 1080);
+    PageImprimee files = loaded;
+    for (int i = 0; i < 30; ++i) {
+        files.cellules[i].image = tk::Picture();
+        files.cellules[i].fichier = dir.filePath(QStringLiteral("f%1.jpg").arg(i));
+    }
+    for (int i = 30; i < 33; ++i)
+        files.cellules[i].image = tk::Picture();
+
+    DispositionPage::DessinerPage(printer, loaded);
+    const std::vector<RecordingPrinter::Picture> expected = picturesOf(printer.openDocument());
+    printer.endDocument();
+    DispositionPage::DessinerPage(printer, files);
+    const std::vector<RecordingPrinter::Picture> drawn = picturesOf(printer.openDocument());
+
+    ASSERT_EQ(drawn.size(), 33u);
+    for (std::size_t k = 0; k < drawn.size(); ++k) {
+        const std::size_t cell = k < 30 ? k : k + 3;
+        EXPECT_EQ(drawn[k].rect, expected[cell].rect) << cell;
+        EXPECT_EQ(drawn[k].filePath, k < 30 ? files.cellules[cell].fichier : expected[cell].filePath) << cell;
+    }
+}
+
 class MockPrinter : public printer::Printer {
 public:
     MOCK_METHOD(void, setFontName, (const QString &), (override));
@@ -286,6 +313,8 @@ public:
     MOCK_METHOD(void, setCurrentPosition, (double, double), (override));
     MOCK_METHOD(void, printText, (const QString &), (override));
     MOCK_METHOD(void, paintPicture, (const tk::Picture &, double, double, double, double), (override));
+    MOCK_METHOD(void, paintPictureFile, (const QString &, double, double, double, double), (override));
+    MOCK_METHOD(void, newPage, (), (override));
     MOCK_METHOD(void, endDocument, (), (override));
 };
 
@@ -355,7 +384,7 @@ TEST_F(DispositionPageFailures, EmptyPictureOnTheRecordingPrinterIsSkipped)
     RecordingPrinter recording;
     setUpFont(recording);
     PageImprimee page;
-    page.cellules[0] = CelluleImprimee{tk::Picture(), 1080, 1080, QStringLiteral("illisible.jpg")};
+    page.cellules[0] = CelluleImprimee{tk::Picture(), 1080, 1080, QStringLiteral("illisible.jpg"), QString()};
     DispositionPage::DessinerPage(recording, page);
     EXPECT_TRUE(picturesOf(recording.openDocument()).empty());
     EXPECT_EQ(textsOf(recording.openDocument()).front().text, QStringLiteral("illisible.jpg"));

@@ -29,6 +29,9 @@ public:
             throw tk::Error(tk::ErrDialogCancelled, QStringLiteral("Impression annulée."));
     }
     int copies() const override { return 1; }
+    void setPages(int, int) override {}
+    QList<int> pages() const override { return {1}; }
+    std::unique_ptr<printer::PrintProgress> progress() override { return nullptr; }
 
     bool erreurSurAnnulation = false;
     QString policeVue;

@@ -54,7 +54,7 @@ protected:
             const QString path = dir.filePath(QStringLiteral("photo%1.jpg").arg(i));
             ASSERT_TRUE(image.save(path));
             page.cellules[i] = CelluleImprimee{tk::Picture::load(path, QSize(72, 72)), 1079.798, 1079.392,
-                                               QStringLiteral("PHOTO%1.JPG").arg(i)};
+                                               QStringLiteral("PHOTO%1.JPG").arg(i), QString()};
         }
         page.voirRep = 1;
         page.nomRep = QStringLiteral("/home/anne/Images/Vacances 2024");

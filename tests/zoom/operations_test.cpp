@@ -243,6 +243,20 @@ TEST_F(ZoomOperations, aPictureDamagedAfterItsPixelsOpensAsItsCellShowedIt)
     EXPECT_FALSE(fenetre->ImgPreview->picture().isNull());
 }
 
+// Deleting a link deletes the link, never the file it points to.
+TEST_F(ZoomOperations, deletingALinkLeavesWhatItPointsTo)
+{
+    testsupport::TempFolder ailleurs;
+    const QString cible = ailleurs.filePath(QStringLiteral("important.jpg"));
+    ASSERT_TRUE(testsupport::writeBytes(cible, "ne pas toucher"));
+    const QString lien = images.filePath(QStringLiteral("lien.jpg"));
+    ASSERT_TRUE(QFile::link(cible, lien));
+    OperationsFichiers::effacer(lien);
+    EXPECT_FALSE(QFileInfo(lien).isSymLink());
+    EXPECT_FALSE(QFileInfo::exists(lien));
+    EXPECT_EQ(testsupport::readBytes(cible), QByteArray("ne pas toucher"));
+}
+
 // The peak resident memory of the process since the last reset(), in bytes.
 class PointeMemoire {
 public:

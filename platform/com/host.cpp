@@ -89,6 +89,15 @@ void ControlHost::create(const QString &progId, const PropertyBag &properties)
         failure.result = E_FAIL;
         throwCreationError(failure);
     }
+    // The object's first widget that takes Tab stands for the host: a window that puts the
+    // host in its tab order puts the object's widgets there.
+    for (QWidget *child : widget()->findChildren<QWidget *>()) {
+        if (child->focusPolicy() & Qt::TabFocus) {
+            widget()->setFocusProxy(child);
+            widget()->setFocusPolicy(child->focusPolicy());
+            break;
+        }
+    }
     m_changed.clear();
 }
 
@@ -112,6 +121,8 @@ void ControlHost::destroy()
     m_control.reset();
     m_dispatch.reset();
     m_cookie = 0;
+    widget()->setFocusProxy(nullptr);
+    widget()->setFocusPolicy(Qt::NoFocus);
 }
 
 DISPID ControlHost::memberId(const QString &name)

@@ -15,7 +15,7 @@ namespace {
 QStringList mountedDrives()
 {
     QStringList drives;
-    for (const QByteArray &mount : drives())
+    for (const QByteArray &mount : tk::drives())
         drives << fromFileName(mount);
     return drives;
 }

@@ -1,11 +1,15 @@
 // Expanding a folder of 10 000 subfolders in the folder tree: the whole expansion as the tree
 // runs it, then its three parts apart (the shell calls made for the children, the sort of the
-// children in the folder's order, the insertion of the nodes into the tree view).
+// children in the folder's order, the insertion of the nodes into the tree view), and the probe
+// it is measured against: the least work that gives the same answer (Probe). The goal is an
+// expansion within twice the probe's processor time, both measured in the same run.
 #include "foldertree/module_declaration.h"
 #include "foldertree/module_folder.h"
 #include "foldertree/module_idl_operations.h"
 #include "foldertree/module_subclass.h"
 #include "foldertree/module_treeview_operations.h"
+#include "platform/files/filenames.h"
+#include "platform/files/naturalorder.h"
 
 #include <QApplication>
 #include <QByteArray>
@@ -15,6 +19,9 @@
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
+#include <cstring>
+#include <dirent.h>
+#include <fcntl.h>
 #include <random>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -46,6 +53,7 @@ public:
 
         m_host.resize(400, 600);
         m_tree = std::make_unique<win::TreeView>(&m_host);
+        addTree(*m_tree);
         objTreeView() = m_tree.get();
         SetTreeImageList(win::LPARAM(GetSystemImageList(shell::SHGFI_SMALLICON)), win::TVSIL_NORMAL);
         Module_Subclass::SubclassWindow(m_tree->hWnd(), &Module_Subclass::TreeViewProc);
@@ -65,13 +73,14 @@ public:
     {
         ClearTree();
         Module_Subclass::UnsubclassWindow(m_tree->hWnd());
+        removeTree(*m_tree);
         m_tree.reset();
-        objTreeView() = nullptr;
         FreeIDL(m_list);
         for (int i = 0; i < Children; ++i)
             ::rmdir((m_big + "/dossier " + QByteArray::number(i)).constData());
     }
     ItemList list() const { return m_list; }
+    const QByteArray &path() const { return m_big; }
     win::TreeView &tree() { return *m_tree; }
 
 private:
@@ -102,6 +111,71 @@ void WholeExpansion(benchmark::State &state)
     }
 }
 BENCHMARK(WholeExpansion)->Unit(benchmark::kMillisecond)->Iterations(5);
+
+// Whether `name` names a folder in `directory` (other than itself and its parent), links
+// followed as the tree follows them.
+bool isFolder(int directory, const dirent64 &entry)
+{
+    if (std::strcmp(entry.d_name, ".") == 0 || std::strcmp(entry.d_name, "..") == 0)
+        return false;
+    if (entry.d_type == DT_DIR)
+        return true;
+    if (entry.d_type != DT_LNK && entry.d_type != DT_UNKNOWN)
+        return false;
+    struct stat status {};
+    return ::fstatat(directory, entry.d_name, &status, 0) == 0 && S_ISDIR(status.st_mode);
+}
+
+// Calls `each` for the entries of `directory` until it returns false.
+template <class Each>
+void forEachEntry(int directory, Each each)
+{
+    alignas(dirent64) char entries[32768];
+    ssize_t filled = 0;
+    while ((filled = ::getdents64(directory, entries, sizeof entries)) > 0) {
+        for (ssize_t offset = 0; offset < filled;) {
+            const auto &entry = *reinterpret_cast<const dirent64 *>(entries + offset);
+            if (!each(entry))
+                return;
+            offset += entry.d_reclen;
+        }
+    }
+}
+
+// The probe: the big folder listed with getdents64, each subfolder opened just long enough to
+// find its first subfolder (its expand button), the names put in natural order.
+void Probe(benchmark::State &state)
+{
+    const QByteArray &path = bigFolder().path();
+    for (auto _ : state) {
+        struct Child {
+            QByteArray name;
+            bool hasSubfolder;
+        };
+        std::vector<Child> children;
+        const int directory = ::open(path.constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+        forEachEntry(directory, [&](const dirent64 &entry) {
+            if (!isFolder(directory, entry))
+                return true;
+            bool hasSubfolder = false;
+            const int child = ::openat(directory, entry.d_name, O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+            if (child >= 0) {
+                forEachEntry(child, [&](const dirent64 &inner) { return !(hasSubfolder = isFolder(child, inner)); });
+                ::close(child);
+            }
+            children.push_back({QByteArray(entry.d_name), hasSubfolder});
+            return true;
+        });
+        ::close(directory);
+        std::sort(children.begin(), children.end(), [](const Child &a, const Child &b) {
+            const auto ascii = tk::naturalCompareAscii(a.name, b.name);
+            return (ascii ? *ascii : tk::naturalCompare(tk::fromFileName(a.name), tk::fromFileName(b.name))) < 0;
+        });
+        benchmark::DoNotOptimize(children.data());
+        state.counters["folders"] = double(children.size());
+    }
+}
+BENCHMARK(Probe)->Unit(benchmark::kMillisecond)->Iterations(5);
 
 // The shell calls the expansion makes for each child, without a tree.
 void ShellCalls(benchmark::State &state)

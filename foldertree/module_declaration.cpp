@@ -4,6 +4,8 @@
 
 #include <algorithm>
 #include <optional>
+#include <unordered_map>
+#include <utility>
 
 namespace {
 // The number whose decimal text `key` is, as Module_Declaration::keyOf writes it; none for any
@@ -79,16 +81,82 @@ void TVItemCollection::compact() const
 
 namespace Module_Declaration {
 
+namespace {
+// The records of each tree by its tree view, made on first use.
+std::unordered_map<const win::TreeView *, std::unique_ptr<TVItemCollection>> &recordsByTree()
+{
+    thread_local std::unordered_map<const win::TreeView *, std::unique_ptr<TVItemCollection>> records;
+    return records;
+}
+
+// The trees of the running controls.
+std::vector<win::TreeView *> &runningTrees()
+{
+    thread_local std::vector<win::TreeView *> trees;
+    return trees;
+}
+} // namespace
+
 win::TreeView *&objTreeView()
 {
     thread_local win::TreeView *treeView = nullptr;
     return treeView;
 }
 
+namespace {
+// The last tree whose records were asked for: a sort asks twice per comparison.
+struct LastRecords {
+    const win::TreeView *tree = nullptr;
+    TVItemCollection *records = nullptr;
+};
+LastRecords &lastRecords()
+{
+    thread_local LastRecords last;
+    return last;
+}
+} // namespace
+
 TVItemCollection &colTVItems()
 {
-    thread_local TVItemCollection records;
-    return records;
+    LastRecords &last = lastRecords();
+    if (last.records && last.tree == objTreeView())
+        return *last.records;
+    std::unique_ptr<TVItemCollection> &records = recordsByTree()[objTreeView()];
+    if (!records)
+        records = std::make_unique<TVItemCollection>();
+    last = {objTreeView(), records.get()};
+    return *records;
+}
+
+void addTree(win::TreeView &tree)
+{
+    if (std::find(runningTrees().begin(), runningTrees().end(), &tree) == runningTrees().end())
+        runningTrees().push_back(&tree);
+}
+
+void removeTree(win::TreeView &tree)
+{
+    std::erase(runningTrees(), &tree);
+    recordsByTree().erase(&tree);
+    lastRecords() = {};
+    if (objTreeView() == &tree)
+        objTreeView() = nullptr;
+}
+
+win::TreeView *treeOfWindow(win::HWND window)
+{
+    for (win::TreeView *tree : runningTrees()) {
+        if (tree->hWnd() == window)
+            return tree;
+    }
+    return nullptr;
+}
+
+CurrentTree::CurrentTree(win::TreeView &tree) : m_previous(std::exchange(objTreeView(), &tree)) {}
+
+CurrentTree::~CurrentTree()
+{
+    objTreeView() = m_previous;
 }
 
 QString keyOf(win::LPARAM lParam)

@@ -45,13 +45,35 @@ private:
     QHash<std::int32_t, cTVItem *> m_byNumber;
 };
 
-// The module data of the library: once per thread that uses it.
+// The module data of the library: once per thread that uses it. Each running control has its
+// own tree and its own records, so that two controls in one thread never see each other's
+// nodes; the functions below work on the current tree, which every entry into the library
+// for one control (its members, its tree's events and notifications) makes its own.
 namespace Module_Declaration {
 
-// The tree view control of the running control, set when it starts.
+// The tree view control being worked on; null when none is.
 win::TreeView *&objTreeView();
-// The records of the tree's nodes, made on first use.
+// The records of the current tree, made on first use.
 TVItemCollection &colTVItems();
+
+// A control's tree joins when the control starts and leaves, with its records, when it ends.
+void addTree(win::TreeView &tree);
+void removeTree(win::TreeView &tree);
+// The running tree whose window is `window`; null for any other window.
+win::TreeView *treeOfWindow(win::HWND window);
+
+// Makes `tree` the current tree for the scope, then gives the previous one back: a
+// notification handled in the middle of another control's work leaves that work's tree.
+class CurrentTree {
+public:
+    explicit CurrentTree(win::TreeView &tree);
+    ~CurrentTree();
+    CurrentTree(const CurrentTree &) = delete;
+    CurrentTree &operator=(const CurrentTree &) = delete;
+
+private:
+    win::TreeView *m_previous;
+};
 
 // The key of an item parameter: its decimal text, read as a signed 32-bit number.
 QString keyOf(win::LPARAM lParam);

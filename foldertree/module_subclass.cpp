@@ -4,6 +4,8 @@
 #include "foldertree/module_folder.h"
 #include "foldertree/module_treeview_operations.h"
 
+#include <exception>
+
 namespace Module_Subclass {
 
 using namespace Module_Declaration;
@@ -50,8 +52,12 @@ LRESULT TreeViewProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
 
 LRESULT OnTreeNotify(HWND window, LPARAM record)
 {
-    if (!record)
+    // The notification belongs to the tree of the window that sent it, whichever control the
+    // library was working for.
+    win::TreeView *tree = treeOfWindow(window);
+    if (!record || !tree)
         return 0;
+    const CurrentTree current(*tree);
     const NMTREEVIEWA notification = *reinterpret_cast<const NMTREEVIEWA *>(record);
     switch (notification.hdr.code) {
     case TVN_DELETEITEMA: {
@@ -66,9 +72,15 @@ LRESULT OnTreeNotify(HWND window, LPARAM record)
     }
     case TVN_ITEMEXPANDINGA:
         if (SendMessageA(window, TVM_GETNEXTITEM, TVGN_CHILD, LPARAM(notification.itemNew.hItem)) == 0) {
-            if (cTVItem *item = colTVItems().Item(keyOf(notification.itemNew.lParam)))
-                Module_Treeview_Operations::ExpandFolder(item->pidlFQ, notification.itemNew.hItem,
-                                                         NodeFromParam(notification.itemNew.lParam));
+            if (cTVItem *item = colTVItems().Item(keyOf(notification.itemNew.lParam))) {
+                // A level that fails to fill keeps what it holds; the window's message handling
+                // is no place for the failure to go.
+                try {
+                    Module_Treeview_Operations::ExpandFolder(item->pidlFQ, notification.itemNew.hItem,
+                                                             NodeFromParam(notification.itemNew.lParam));
+                } catch (const std::exception &) {
+                }
+            }
         }
         break;
     default:

@@ -84,6 +84,23 @@ HTREEITEM InsertFolderNode(const std::optional<Node> &parentNode, const FolderPt
     return handle;
 }
 
+namespace {
+// A list held by the expansion's loop, released however the loop ends.
+class LoopList {
+public:
+    explicit LoopList(ItemList list = nullptr) : m_list(list) {}
+    ~LoopList() { FreeIDL(m_list); }
+    LoopList(const LoopList &) = delete;
+    LoopList &operator=(const LoopList &) = delete;
+
+    ItemList get() const { return m_list; }
+    ItemList *out() { return &m_list; }
+
+private:
+    ItemList m_list;
+};
+} // namespace
+
 void ExpandFolder(ItemList absoluteList, HTREEITEM handle, const std::optional<Node> &node)
 {
     TreeView &tree = *objTreeView();
@@ -94,34 +111,44 @@ void ExpandFolder(ItemList absoluteList, HTREEITEM handle, const std::optional<N
     const FolderPtr folder = BindToFolder(GetDesktopFolder(), absoluteList);
     std::shared_ptr<shell::IEnumIDList> enumerator;
     HTREEITEM previous = 0;
+    // An insertion that fails (memory or ids run out) ends the listing: the level keeps the
+    // children added so far, in order, and the failure goes on to the caller.
+    std::exception_ptr failure;
     if (folder && shell::SUCCEEDED(folder->EnumObjects(owner, shell::SHCONTF_FOLDERS | shell::SHCONTF_INCLUDEHIDDEN,
                                                        enumerator)) &&
         enumerator) {
-        ItemList child = nullptr;
-        unsigned long fetched = 0;
-        while (enumerator->Next(1, &child, &fetched) == shell::S_OK) {
-            ItemList childAbsolute = ConcatIDL(absoluteList, child, false, false);
-            if (childAbsolute) {
-                previous = InsertFolderNode(node, folder, childAbsolute, child, handle, previous);
-                FreeIDL(childAbsolute);
+        try {
+            unsigned long fetched = 0;
+            for (;;) {
+                LoopList child;
+                if (enumerator->Next(1, child.out(), &fetched) != shell::S_OK)
+                    break;
+                const LoopList childAbsolute(ConcatIDL(absoluteList, child.get(), false, false));
+                if (childAbsolute.get())
+                    previous = InsertFolderNode(node, folder, childAbsolute.get(), child.get(), handle, previous);
             }
-            FreeIDL(child);
+        } catch (...) {
+            failure = std::current_exception();
         }
     }
 
-    if (previous != 0) {
+    // A failed insertion may have left a node without its record: the tree says what was added.
+    // A failure is no sign that the folder has no subfolders: its button stays.
+    if (previous != 0 || (failure && SendMessageA(tree.hWnd(), TVM_GETNEXTITEM, TVGN_CHILD, LPARAM(handle)) != 0)) {
         TVSORTCB sort;
         sort.hParent = handle;
         sort.lpfnCompare = &CompareFolderItems;
         sort.lParam = reinterpret_cast<LPARAM>(folder.get());
         SendMessageA(tree.hWnd(), TVM_SORTCHILDRENCB, 0, reinterpret_cast<LPARAM>(&sort));
-    } else {
+    } else if (!failure) {
         TVITEMA item;
         item.mask = TVIF_CHILDREN;
         item.hItem = handle;
         item.cChildren = 0;
         SendMessageA(tree.hWnd(), TVM_SETITEMA, 0, reinterpret_cast<LPARAM>(&item));
     }
+    if (failure)
+        std::rethrow_exception(failure);
 }
 
 int CompareFolderItems(LPARAM lParam1, LPARAM lParam2, LPARAM folder)

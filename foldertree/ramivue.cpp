@@ -5,12 +5,14 @@
 #include "foldertree/module_idl_operations.h"
 #include "foldertree/module_subclass.h"
 #include "foldertree/module_treeview_operations.h"
+#include "platform/files/filenames.h"
 #include "platform/toolkit/error.h"
 
 #include <QWidget>
 
 #include <atomic>
 #include <cmath>
+#include <utility>
 
 using namespace KessaRamivue;
 using namespace Module_Declaration;
@@ -47,6 +49,9 @@ Ramivue::Ramivue()
 
 Ramivue::~Ramivue()
 {
+    // A control released without its end leaves no tree behind for the thread's next one.
+    if (m_TView)
+        removeTree(*m_TView);
     --g_liveObjects;
 }
 
@@ -59,6 +64,7 @@ void Ramivue::Initialize()
     m_TView->onNodeClick([this](win::Node node) { TView_NodeClick(node); });
     m_TView->onMouseMove([this](int button, int shift, double x, double y) { TView_MouseMove(button, shift, x, y); });
 
+    addTree(*m_TView);
     objTreeView() = m_TView.get();
     SetTreeImageList(reinterpret_cast<win::LPARAM>(Module_Folder::GetSystemImageList(shell::SHGFI_SMALLICON)),
                      win::TVSIL_NORMAL);
@@ -120,6 +126,32 @@ void Ramivue::collapseToRoot()
     }
 }
 
+// The record of the folder `wanted` (with or without a final "/") below the level found at
+// `parent`: `parent` itself when the level added nothing to the path (an empty part), else
+// among its children the one spelled exactly, or the first that differs only by case; null
+// when none is.
+const cTVItem *Ramivue::recordBelow(const win::Node &parent, const QString &wanted) const
+{
+    const QString withSlash = wanted + QLatin1Char('/');
+    const cTVItem *own = colTVItems().ItemOfParam(GetItemParam(parent.handle()));
+    if (own && (own->Path == wanted || own->Path == withSlash))
+        return own;
+    const cTVItem *sameButCase = nullptr;
+    const win::HWND window = m_TView->hWnd();
+    for (auto child = win::SendMessageA(window, win::TVM_GETNEXTITEM, win::TVGN_CHILD, win::LPARAM(parent.handle()));
+         child != 0; child = win::SendMessageA(window, win::TVM_GETNEXTITEM, win::TVGN_NEXT, child)) {
+        const cTVItem *record = colTVItems().ItemOfParam(GetItemParam(win::HTREEITEM(child)));
+        if (!record)
+            continue;
+        if (record->Path == wanted || record->Path == withSlash)
+            return record;
+        if (!sameButCase && (record->Path.compare(wanted, Qt::CaseInsensitive) == 0 ||
+                             record->Path.compare(withSlash, Qt::CaseInsensitive) == 0))
+            sameButCase = record;
+    }
+    return sameButCase;
+}
+
 void Ramivue::ExpandNode(const QString &Path)
 {
     objTreeView() = m_TView.get();
@@ -154,8 +186,32 @@ void Ramivue::ExpandNode(const QString &Path)
         return true;
     };
 
+    // The record's node is the level's folder: open it and go on with the next part.
     std::optional<win::Node> remembered;
+    auto take = [&](const cTVItem &record, win::Node node, int level) {
+        remembered = node;
+        m_Chemin = record.Path;
+        node.setExpanded(true);
+        if (level + 1 < parts.size()) {
+            if (!prefix.endsWith(QLatin1Char('/')))
+                prefix += QLatin1Char('/');
+            prefix += parts.at(level + 1);
+        }
+    };
+
     for (int level = 0; level < parts.size(); ++level) {
+        // Below a level found, the next one can only be that folder or one of its children, just
+        // read: looking there alone keeps a deep path from costing a pass over the whole tree
+        // per level.
+        if (remembered) {
+            const win::Node parent = *std::exchange(remembered, std::nullopt);
+            steps.run([&] {
+                if (const cTVItem *record = recordBelow(parent, prefix))
+                    if (const std::optional<win::Node> node = NodeFromParam(record->lParam))
+                        take(*record, *node, level);
+            });
+            continue;
+        }
         // Records added by an expansion during the pass are visited in the same pass.
         for (int position = 1; position <= records.Count(); ++position) {
             bool matched = false;
@@ -181,14 +237,7 @@ void Ramivue::ExpandNode(const QString &Path)
                 if (!matches(recordPath, prefix))
                     return;
                 matched = true;
-                remembered = node;
-                m_Chemin = recordPath;
-                node->setExpanded(true);
-                if (level + 1 < parts.size()) {
-                    if (!prefix.endsWith(QLatin1Char('/')))
-                        prefix += QLatin1Char('/');
-                    prefix += parts.at(level + 1);
-                }
+                take(*record, *node, level);
             });
             if (matched)
                 break;
@@ -202,6 +251,7 @@ void Ramivue::ExpandNode(const QString &Path)
 
 void Ramivue::TView_NodeClick(const win::Node &node)
 {
+    objTreeView() = m_TView.get();
     const cTVItem *record = colTVItems().Item(node.index());
     if (!record)
         return;
@@ -212,6 +262,7 @@ void Ramivue::TView_NodeClick(const win::Node &node)
 
 void Ramivue::TView_MouseMove(int, int, double x, double y)
 {
+    objTreeView() = m_TView.get();
     const std::optional<win::Node> node = m_TView->HitTest(x, y);
     if (!node) {
         m_TView->setToolTipText(QString());
@@ -227,7 +278,7 @@ void Ramivue::TView_MouseMove(int, int, double x, double y)
     win::SendMessageA(m_TView->hWnd(), win::TVM_GETITEMRECT, win::WPARAM(-1), reinterpret_cast<win::LPARAM>(&rect));
     // A name cut off at the control's right edge shows whole as a tooltip.
     const long innerWidthPixels = std::lround(ScaleWidth()) / twipsPerPixel();
-    m_TView->setToolTipText(rect.rect.right > innerWidthPixels ? node->text() : QString());
+    m_TView->setToolTipText(rect.rect.right > innerWidthPixels ? tk::displayName(node->text()) : QString());
 }
 
 void Ramivue::ReadProperties(com::IPropertyBag &bag)
@@ -257,6 +308,6 @@ void Ramivue::Terminate()
     ClearTree();
     UnsubclassWindow(m_TView->hWnd());
     SetTreeImageList(0, win::TVSIL_NORMAL);
+    removeTree(*m_TView);
     m_TView.reset();
-    objTreeView() = nullptr;
 }

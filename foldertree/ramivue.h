@@ -1,5 +1,6 @@
 #pragma once
 
+#include "foldertree/ctvitem.h"
 #include "foldertree/kessaramivue.h"
 #include "platform/com/controlbase.h"
 #include "platform/win/treeview.h"
@@ -43,6 +44,7 @@ private:
     void TView_MouseMove(int button, int shift, double x, double y);
     void fillFor(std::int32_t root);
     void collapseToRoot();
+    const cTVItem *recordBelow(const win::Node &parent, const QString &wanted) const;
 
     QString m_Chemin;
     std::int32_t m_Root = KessaRamivue::Bureau;

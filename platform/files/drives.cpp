@@ -1,25 +1,80 @@
 #include "platform/files/drives.h"
 
-#include <QFile>
-#include <QStorageInfo>
+#include <QList>
 
 #include <algorithm>
+#include <cerrno>
+#include <fcntl.h>
+#include <unistd.h>
 
 namespace tk {
 
 namespace {
+
+// Bounds on the mount table: a machine with a few hundred mounts has a table of some tens of
+// KiB; a larger one is read up to the first bound and the rest ignored.
+constexpr qsizetype MaxMountTableBytes = 4 * 1024 * 1024;
+constexpr std::size_t MaxDrives = 1024;
+
 bool isRemovableMount(const QByteArray &path)
 {
     return path == "/mnt" || path.startsWith("/mnt/") || path.startsWith("/media/")
         || path.startsWith("/run/media/");
 }
+
+// At most MaxMountTableBytes of the file; empty when it cannot be opened.
+QByteArray readTable(const char *path)
+{
+    QByteArray table;
+    const int file = ::open(path, O_RDONLY | O_CLOEXEC);
+    if (file < 0)
+        return table;
+    char buffer[65536];
+    while (table.size() < MaxMountTableBytes) {
+        const ssize_t got = ::read(file, buffer, std::size_t(std::min<qsizetype>(sizeof buffer, MaxMountTableBytes - table.size())));
+        if (got < 0 && errno == EINTR)
+            continue;
+        if (got <= 0)
+            break;
+        table.append(buffer, got);
+    }
+    ::close(file);
+    return table;
+}
+
+// The table writes a space, a tab, a newline and a backslash of a mount path as \ooo.
+QByteArray unescape(const QByteArray &field)
+{
+    QByteArray path;
+    path.reserve(field.size());
+    for (qsizetype i = 0; i < field.size(); ++i) {
+        const auto isOctal = [&](qsizetype at) { return at < field.size() && field[at] >= '0' && field[at] <= '7'; };
+        if (field[i] == '\\' && isOctal(i + 1) && isOctal(i + 2) && isOctal(i + 3)) {
+            path += char(((field[i + 1] - '0') << 6) | ((field[i + 2] - '0') << 3) | (field[i + 3] - '0'));
+            i += 3;
+        } else {
+            path += field[i];
+        }
+    }
+    return path;
+}
+
 } // namespace
 
-std::vector<QByteArray> drives()
+std::vector<QByteArray> drives(const char *mountTable)
 {
     std::vector<QByteArray> removable;
-    for (const QStorageInfo &volume : QStorageInfo::mountedVolumes()) {
-        const QByteArray mount = QFile::encodeName(volume.rootPath());
+    const QByteArray table = readTable(mountTable);
+    // Each line: mount id, parent id, major:minor, root, mount point, then options.
+    for (qsizetype start = 0; start < table.size() && removable.size() < MaxDrives;) {
+        qsizetype end = table.indexOf('\n', start);
+        if (end < 0)
+            end = table.size();
+        const QList<QByteArray> fields = table.mid(start, end - start).split(' ');
+        start = end + 1;
+        if (fields.size() < 5)
+            continue;
+        const QByteArray mount = unescape(fields[4]);
         if (isRemovableMount(mount))
             removable.push_back(mount);
     }

@@ -7,9 +7,12 @@
 #include "platform/files/filenames.h"
 #include "platform/files/naturalorder.h"
 
+#include <QList>
 #include <QString>
 
+#include <algorithm>
 #include <cstring>
+#include <optional>
 #include <dirent.h>
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -25,7 +28,18 @@ const GUID IID_IShellFolder = {0x000214E6, 0x0000, 0x0000, {0xC0, 0x00, 0x00, 0x
 
 namespace {
 
-bool isSubfolder(int directory, const char *name, unsigned char type, bool includeHidden)
+// A folder's identity on its file system.
+struct FolderId {
+    dev_t device;
+    ino_t inode;
+    friend bool operator==(const FolderId &, const FolderId &) = default;
+};
+
+// Whether the entry `name` of `directory` is a subfolder. For an entry the file system does not
+// type as a folder (a link, or a file system that types nothing), the folder it leads to is put
+// in `target` when it is one.
+bool isSubfolder(int directory, const char *name, unsigned char type, bool includeHidden,
+                 std::optional<FolderId> *target = nullptr)
 {
     if (std::strcmp(name, ".") == 0 || std::strcmp(name, "..") == 0)
         return false;
@@ -37,7 +51,11 @@ bool isSubfolder(int directory, const char *name, unsigned char type, bool inclu
         return false;
     // A link counts when it leads to a folder; a loop or a dangling link fails to stat.
     struct stat status {};
-    return ::fstatat(directory, name, &status, 0) == 0 && S_ISDIR(status.st_mode);
+    if (::fstatat(directory, name, &status, 0) != 0 || !S_ISDIR(status.st_mode))
+        return false;
+    if (target)
+        *target = FolderId{status.st_dev, status.st_ino};
+    return true;
 }
 
 // Asked for every folder the tree shows, so the folder is read with getdents64 into a buffer on
@@ -67,11 +85,14 @@ bool hasSubfolders(const Location &where)
     case Kind::Desktop:
     case Kind::Computer:
         return true; // the computer is on the desktop, and "/" is on the computer
+    case Kind::Drive:
+        // A drive is not opened to draw its button: a hung network mount or a reader without
+        // its medium would hold the window. Its first expansion tells.
+        return true;
     case Kind::Network:
         return false;
     case Kind::Documents:
     case Kind::Home:
-    case Kind::Drive:
     case Kind::Folder:
         break;
     }
@@ -122,8 +143,11 @@ QByteArray lastComponent(const QByteArray &path)
 
 class Enumerator final : public IEnumIDList {
 public:
-    Enumerator(std::vector<QByteArray> fixedItems, DIR *directory, bool includeHidden)
-        : m_fixed(std::move(fixedItems)), m_directory(directory), m_includeHidden(includeHidden)
+    // `path` is the listed folder's path as the namespace spells it, links not resolved: its
+    // leading folders are the ancestors of the folder's node in a tree.
+    Enumerator(std::vector<QByteArray> fixedItems, DIR *directory, QByteArray path, bool includeHidden)
+        : m_fixed(std::move(fixedItems)), m_directory(directory), m_path(std::move(path)),
+          m_includeHidden(includeHidden)
     {
     }
     ~Enumerator() override
@@ -169,15 +193,43 @@ private:
                 m_directory = nullptr;
                 break;
             }
-            if (isSubfolder(dirfd(m_directory), entry->d_name, entry->d_type, m_includeHidden))
-                return location::encode({Kind::Folder, QByteArray(entry->d_name)});
+            std::optional<FolderId> target;
+            if (!isSubfolder(dirfd(m_directory), entry->d_name, entry->d_type, m_includeHidden, &target))
+                continue;
+            // A link back to this folder or to a folder above it ("boucle -> .") would make
+            // the tree endless: it is not listed.
+            if (target && isAncestor(*target))
+                continue;
+            return location::encode({Kind::Folder, QByteArray(entry->d_name)});
         }
         return std::nullopt;
+    }
+
+    // Whether `folder` is the listed folder or one on its path. The path's folders are looked
+    // up at the first link met: most folders hold none.
+    bool isAncestor(const FolderId &folder)
+    {
+        if (!m_ancestors) {
+            m_ancestors.emplace();
+            QByteArray prefix;
+            const QList<QByteArray> names = m_path.split('/');
+            for (qsizetype i = 0; i < names.size(); ++i) {
+                if (i > 0 && names[i].isEmpty())
+                    continue;
+                prefix += names[i] + '/';
+                struct stat status {};
+                if (::stat(prefix.constData(), &status) == 0)
+                    m_ancestors->push_back(FolderId{status.st_dev, status.st_ino});
+            }
+        }
+        return std::find(m_ancestors->begin(), m_ancestors->end(), folder) != m_ancestors->end();
     }
 
     std::vector<QByteArray> m_fixed;
     std::size_t m_nextFixed = 0;
     DIR *m_directory;
+    QByteArray m_path;
+    std::optional<std::vector<FolderId>> m_ancestors;
     bool m_includeHidden;
 };
 
@@ -207,11 +259,12 @@ public:
         enumerator.reset();
         const bool includeHidden = flags & SHCONTF_INCLUDEHIDDEN;
         if (!(flags & SHCONTF_FOLDERS)) {
-            enumerator = std::make_shared<Enumerator>(std::vector<QByteArray>(), nullptr, includeHidden);
+            enumerator = std::make_shared<Enumerator>(std::vector<QByteArray>(), nullptr, QByteArray(), includeHidden);
             return S_OK;
         }
         std::vector<QByteArray> fixed;
         DIR *directory = nullptr;
+        QByteArray path = m_where.path;
         switch (m_where.kind) {
         case Kind::Desktop:
             fixed.push_back(location::encode({Kind::Computer, {}}));
@@ -220,7 +273,8 @@ public:
             if (location::isDirectory(location::homePath()))
                 fixed.push_back(location::encode({Kind::Home, {}}));
             // A desktop without its folder still lists the computer and the user's folders.
-            directory = ::opendir(location::desktopPath().constData());
+            path = location::desktopPath();
+            directory = ::opendir(path.constData());
             break;
         case Kind::Computer:
             for (const QByteArray &drive : tk::drives())
@@ -237,7 +291,7 @@ public:
                 return E_PATH_NOT_FOUND;
             break;
         }
-        enumerator = std::make_shared<Enumerator>(std::move(fixed), directory, includeHidden);
+        enumerator = std::make_shared<Enumerator>(std::move(fixed), directory, std::move(path), includeHidden);
         return S_OK;
     }
 

@@ -11,7 +11,7 @@
 // desktop folder. It lists "Poste de travail", the user's documents folder and home folder
 // (each when it exists), then the desktop folder's own subfolders. "Poste de travail" has no
 // path and lists the drives: the root file system "/" and every volume mounted under /media,
-// /run/media or /mnt. "Réseau" has no path and lists nothing. Below a drive, the documents,
+// /run/media or /mnt, read from the mount table without touching them. "Réseau" has no path and lists nothing. Below a drive, the documents,
 // the home folder or any folder come its subfolders. Only folders are ever listed.
 namespace shell {
 
@@ -40,7 +40,8 @@ public:
                                 std::shared_ptr<IEnumIDList> &enumerator) = 0;
 
     // Keeps in `attributes` only the flags that hold for every one of the `count` items.
-    // SFGAO_HASSUBFOLDER is decided by reading the folder only up to its first subfolder;
+    // SFGAO_HASSUBFOLDER is decided by reading the folder only up to its first subfolder, but a
+    // drive is never read for it (it always has the flag);
     // SFGAO_SHARE is always cleared (folders are not shared that way here). The empty list
     // answers for this folder itself.
     virtual HRESULT GetAttributesOf(unsigned count, const ConstItemList *items,

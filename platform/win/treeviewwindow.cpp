@@ -1,9 +1,11 @@
 #include "platform/win/treeviewwindow.h"
 
+#include "platform/files/filenames.h"
 #include "platform/shell/imagelist.h"
 
 #include <QAbstractItemModel>
 #include <QHeaderView>
+#include <QKeyEvent>
 #include <QPainter>
 #include <QScrollBar>
 #include <QTreeView>
@@ -64,8 +66,9 @@ public:
         const Item *item = m_window.find(handle);
         if (!item)
             return {};
+        // The item's text keeps a name's bytes; a person and a screen reader read the name.
         if (role == Qt::DisplayRole || role == Qt::AccessibleTextRole)
-            return item->text;
+            return tk::displayName(item->text);
         if (role == Qt::DecorationRole)
             return icon(*item, handle == m_window.m_selected);
         return {};
@@ -121,6 +124,20 @@ public:
         setTextElideMode(Qt::ElideNone);
         header()->setStretchLastSection(false);
         header()->setSectionResizeMode(QHeaderView::ResizeToContents);
+    }
+
+protected:
+    void keyPressEvent(QKeyEvent *event) override
+    {
+        // "*" would open the whole subtree at once, reading every folder below, without end
+        // where links loop: it opens one level, as "+" does.
+        if (event->key() == Qt::Key_Asterisk) {
+            if (currentIndex().isValid())
+                setExpanded(currentIndex(), true);
+            event->accept();
+            return;
+        }
+        QTreeView::keyPressEvent(event);
     }
 };
 
@@ -487,7 +504,7 @@ bool TreeViewWindow::itemRect(ItemRect &rect, bool textOnly) const
     QRect area = visual.translated(offset);
     if (textOnly) {
         const int textLeft = area.left() + (m_imageList ? m_view->iconSize().width() + 4 : 0);
-        const int textWidth = m_view->fontMetrics().horizontalAdvance(find(rect.item)->text) + 4;
+        const int textWidth = m_view->fontMetrics().horizontalAdvance(tk::displayName(find(rect.item)->text)) + 4;
         area = QRect(textLeft, area.top(), textWidth, area.height());
     }
     rect.rect = RECT{area.left(), area.top(), area.left() + area.width(), area.top() + area.height()};

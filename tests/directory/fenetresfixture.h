@@ -21,6 +21,7 @@
 #include <gtest/gtest.h>
 
 #include <map>
+#include <sys/stat.h>
 
 // A window that stands in for one this test does not exercise (the zoom window): loadable by
 // name, its unloading counted.
@@ -34,6 +35,43 @@ public:
 
 private:
     std::map<QString, int> &m_dechargements;
+};
+
+// A temporary parent for everything a test makes, holding 100 other folders: the tree then
+// shows the test's folders among many siblings, as on a machine whose temporary folder is busy,
+// whatever the machine's own holds. The home folder is an empty folder of its own. Both are
+// given back when the test ends.
+class ParentEncombre {
+public:
+    ParentEncombre() : m_tmpdir(qgetenv("TMPDIR")), m_home(qgetenv("HOME"))
+    {
+        const QByteArray parent = tk::toFileName(m_parent.path());
+        for (int i = 0; i < 100; ++i)
+            EXPECT_EQ(::mkdir((parent + "/voisin " + QByteArray::number(i)).constData(), 0755), 0);
+        EXPECT_EQ(::mkdir((parent + "/maison").constData(), 0755), 0);
+        qputenv("TMPDIR", parent);
+        qputenv("HOME", parent + "/maison");
+    }
+    ~ParentEncombre()
+    {
+        restore("TMPDIR", m_tmpdir);
+        restore("HOME", m_home);
+    }
+    ParentEncombre(const ParentEncombre &) = delete;
+    ParentEncombre &operator=(const ParentEncombre &) = delete;
+
+private:
+    static void restore(const char *name, const QByteArray &value)
+    {
+        if (value.isNull())
+            qunsetenv(name);
+        else
+            qputenv(name, value);
+    }
+
+    QByteArray m_tmpdir;
+    QByteArray m_home;
+    testsupport::TempFolder m_parent;
 };
 
 // The program's windows on the offscreen screen, run from a temporary current folder (where
@@ -86,6 +124,7 @@ protected:
     LireRepertoire *fenetre() const { return forms.find<LireRepertoire>(QStringLiteral("LireRepertoire")); }
     Album *album() const { return forms.find<Album>(QStringLiteral("Album")); }
 
+    ParentEncombre parent; // first made, last gone: the folders below are made inside it
     testsupport::TempFolder courant;
     testsupport::TempFolder etat;
     testsupport::TempFolder images;

@@ -21,7 +21,10 @@ void cliquerNoeudSelectionne(LireRepertoire &fenetre)
     const QModelIndex noeud = arbre->currentIndex();
     ASSERT_TRUE(noeud.isValid());
     arbre->scrollTo(noeud);
-    QTest::mouseClick(arbre->viewport(), Qt::LeftButton, {}, arbre->visualRect(noeud).center());
+    // A long name runs past the tree's right edge, the more so once many folders bring the
+    // vertical scroll bar: the click goes where the row is seen.
+    const QRect vu = arbre->visualRect(noeud).intersected(arbre->viewport()->rect());
+    QTest::mouseClick(arbre->viewport(), Qt::LeftButton, {}, vu.center());
 }
 
 // A click in the tree on `dossier`: the tree opens down to it, then the person clicks it.

@@ -1,6 +1,7 @@
 #include "foldertree/module_folder.h"
 #include "foldertree/module_idl_operations.h"
 #include "foldertree/module_utils.h"
+#include "platform/shell/location.h"
 #include "platform/shell/strret.h"
 
 #include <QDir>
@@ -148,6 +149,27 @@ TEST_F(Namespace, ComputerAndDrives)
     for (ItemList &item : drives)
         FreeIDL(item);
     FreeIDL(root);
+    FreeIDL(computer);
+}
+
+// A drive is never opened to draw its expand button: one that cannot be read in time (a hung
+// network mount, a reader without its medium) would hold the window. It shows a button, empty
+// or not, until its first expansion tells.
+TEST_F(Namespace, ADriveHasSubfoldersWithoutBeingOpened)
+{
+    makeFolders(m_home, {QStringLiteral("vide")});
+    ItemList computer = GetSpecialFolderIDL(0, 17);
+    const FolderPtr folder = BindToFolder(GetDesktopFolder(), computer);
+    for (const QString &path : {m_home + QStringLiteral("/vide"), m_home + QStringLiteral("/absent")}) {
+        SCOPED_TRACE(path.toStdString());
+        ItemList drive =
+            shell::location::newList(shell::location::encode({shell::location::Kind::Drive, QFile::encodeName(path)}));
+        std::uint32_t flags = shell::SFGAO_HASSUBFOLDER | shell::SFGAO_SHARE;
+        shell::ConstItemList items[] = {drive};
+        EXPECT_EQ(folder->GetAttributesOf(1, items, flags), shell::S_OK);
+        EXPECT_EQ(flags, shell::SFGAO_HASSUBFOLDER);
+        FreeIDL(drive);
+    }
     FreeIDL(computer);
 }
 
@@ -356,28 +378,41 @@ TEST_F(Namespace, ForgedItemsAreRefused)
     }
 }
 
-// Walking down a link to its own parent stops: the system refuses the path at last.
-TEST_F(Namespace, ALinkLoopEnds)
+// A link back to the listed folder or to a folder above it is not listed: the tree would have
+// no end. Links elsewhere are folders like any other.
+TEST_F(Namespace, ALinkBackToAFolderAboveIsNotListed)
 {
-    makeFolders(desktop(), {QStringLiteral("haut")});
-    ASSERT_EQ(::symlink("..", QFile::encodeName(desktop() + QStringLiteral("/haut/encore")).constData()), 0);
+    makeFolders(desktop(), {QStringLiteral("haut/milieu/bas"), QStringLiteral("haut/milieu2"), QStringLiteral("autre")});
+    const QByteArray top = QFile::encodeName(desktop() + QStringLiteral("/haut"));
+    const struct {
+        const char *link;
+        QByteArray target;
+    } links[] = {
+        {"/milieu/bas/boucle", "."},          {"/milieu/bas/encore", ".."},
+        {"/milieu/bas/retour", top},          {"/milieu/bas/bureau", QFile::encodeName(desktop())},
+        {"/milieu/bas/racine", "/"},          {"/milieu/bas/ailleurs", "../../../autre"},
+        {"/milieu/bas/voisin", top + "/milieu/bas/../../milieu2"},
+    };
+    for (const auto &link : links)
+        ASSERT_EQ(::symlink(link.target.constData(), (top + link.link).constData()), 0) << link.link;
+
     ItemList absolute = desktopItem(QStringLiteral("haut"));
-    int depth = 0;
-    while (absolute) {
+    ASSERT_NE(absolute, nullptr);
+    for (const char *name : {"milieu", "bas"}) {
         FolderPtr folder = BindToFolder(GetDesktopFolder(), absolute);
-        std::vector<ItemList> children = items(folder);
         ItemList next = nullptr;
-        for (ItemList &child : children) {
-            if (!next)
+        for (ItemList &child : items(folder)) {
+            if (!next && GetDisplayName(folder, child, 1) == QLatin1String(name))
                 next = ConcatIDL(absolute, child, false, false);
             FreeIDL(child);
         }
         FreeIDL(absolute);
         absolute = next;
-        ++depth;
-        ASSERT_LT(depth, 40000);
+        ASSERT_NE(absolute, nullptr) << name;
     }
-    EXPECT_GT(depth, 2);
+    EXPECT_EQ(sortedNames(BindToFolder(GetDesktopFolder(), absolute)),
+              QStringList({QStringLiteral("ailleurs"), QStringLiteral("voisin")}));
+    FreeIDL(absolute);
 }
 
 TEST_F(Namespace, NamesThatAreNotUtf8)

@@ -1,9 +1,12 @@
 #include "foldertree/module_subclass.h"
+#include "foldertree/module_treeview_operations.h"
 #include "tests/foldertree/treefixture.h"
 
 #include "platform/toolkit/error.h"
 #include "platform/files/filenames.h"
 
+#include <QAbstractItemModel>
+#include <QKeyEvent>
 #include <QTest>
 
 #include <fcntl.h>
@@ -505,6 +508,196 @@ TEST_F(NavigationTest, SavedPropertiesRoundTrip)
     EXPECT_EQ(tree().item(1).text(), QStringLiteral("Poste de travail"));
     EXPECT_EQ(selectedPath(), home() + QStringLiteral("/Photos"));
     EXPECT_TRUE(host.changedProperties().isEmpty());
+}
+
+// ---- Names as a person reads them ------------------------------------------------------------
+
+// The model's index of a tree item (its id is the item's handle).
+QModelIndex indexOf(const QAbstractItemModel &model, win::HTREEITEM item, const QModelIndex &parent = {})
+{
+    for (int row = 0; row < model.rowCount(parent); ++row) {
+        const QModelIndex index = model.index(row, 0, parent);
+        if (win::HTREEITEM(index.internalId()) == item)
+            return index;
+        if (const QModelIndex found = indexOf(model, item, index); found.isValid())
+            return found;
+    }
+    return {};
+}
+
+// A folder whose name is not UTF-8 keeps its bytes in the tree (its path, its comparisons) but
+// shows, to the eye and to a screen reader, as the name it most likely was.
+TEST_F(ClickTest, ANameInLatin1BytesIsShownAsItsCharacters)
+{
+    com::ControlHost &host = computer();
+    host.put(DISPID_Chemin, home());
+    const win::Node parent(tree(), selectedItem());
+    for (const auto &[bytes, shown] : {std::pair{"caf\xE9", QStringLiteral("café")}, std::pair{"caf\xE8", QStringLiteral("cafè")}}) {
+        SCOPED_TRACE(bytes);
+        const win::Node node = child(parent, tk::fromFileName(bytes));
+        EXPECT_EQ(recordOf(node)->Path, home() + QLatin1Char('/') + tk::fromFileName(bytes));
+        const QModelIndex index = indexOf(*view().model(), node.handle());
+        ASSERT_TRUE(index.isValid());
+        EXPECT_EQ(index.data(Qt::DisplayRole).toString(), shown);
+        EXPECT_EQ(index.data(Qt::AccessibleTextRole).toString(), shown);
+    }
+}
+
+TEST_F(ClickTest, ACutOffLatin1NameShowsItsCharactersAsTooltip)
+{
+    const QByteArray name = "un nom de dossier bien trop long pour tenir dans le contr\xF4le";
+    ASSERT_EQ(::mkdir((tk::toFileName(desktop()) + '/' + name).constData(), 0755), 0);
+    com::ControlHost &host = control();
+    host.setWidth(3000);
+    win::ItemRect rect;
+    rect.item = child(tree().item(1), tk::fromFileName(name)).handle();
+    ASSERT_TRUE(win::SendMessageA(tree().hWnd(), win::TVM_GETITEMRECT, 1, win::LPARAM(&rect)));
+    QTest::mouseMove(view().viewport(),
+                     view().viewport()->mapFrom(&view(), QPoint(rect.rect.left + 2, (rect.rect.top + rect.rect.bottom) / 2)));
+    EXPECT_EQ(tree().toolTipText(), QStringLiteral("un nom de dossier bien trop long pour tenir dans le contrôle"));
+    host.destroy();
+    ::rmdir((tk::toFileName(desktop()) + '/' + name).constData());
+}
+
+// ---- Two controls in one thread -----------------------------------------------------------
+
+// A window holding two folder trees side by side.
+class DeuxArbres : public tk::Window {
+public:
+    explicit DeuxArbres(tk::Forms &forms) : Window(forms, QStringLiteral("DeuxArbres"))
+    {
+        setClientSizeTwips(12000, 6000);
+        gauche = add<com::ControlHost>(QStringLiteral("Ramivue1"));
+        gauche->setGeometry(0, 0, 6000, 6000);
+        droite = add<com::ControlHost>(QStringLiteral("Ramivue2"));
+        droite->setGeometry(6000, 0, 6000, 6000);
+    }
+    com::ControlHost *gauche;
+    com::ControlHost *droite;
+};
+
+// Clicks, as a person does, the item a tree has selected.
+void clickSelected(win::TreeView &tree)
+{
+    QTreeView &view = *tree.window().view();
+    const QModelIndex index = indexOf(*view.model(), tree.window().selected());
+    ASSERT_TRUE(index.isValid());
+    view.scrollTo(index);
+    QTest::mouseClick(view.viewport(), Qt::LeftButton, {}, view.visualRect(index).center());
+}
+
+// Each control keeps its own nodes and records: clicks read the clicked control's records,
+// the end of one leaves the other whole, and the other's window still reads folders.
+TEST_F(NavigationTest, TwoControlsInOneWindowKeepTheirOwnTrees)
+{
+    makeFolders({home() + QStringLiteral("/Photos/2004/noel/matin")});
+    forms.registerWindow<DeuxArbres>(QStringLiteral("DeuxArbres"));
+    DeuxArbres &fenetre = forms.load<DeuxArbres>(QStringLiteral("DeuxArbres"));
+    com::PropertyBag computerRoot;
+    computerRoot.set(QStringLiteral("Root"), int(PosteDeTravail));
+    fenetre.gauche->create(ProgId, computerRoot);
+    win::TreeView &gauche = tree();
+    fenetre.droite->create(ProgId);
+    win::TreeView &droite = tree();
+    ASSERT_NE(&gauche, &droite);
+    int clicsGauche = 0;
+    int clicsDroite = 0;
+    fenetre.gauche->onEvent(DISPID_Click, [&] { ++clicsGauche; });
+    fenetre.droite->onEvent(DISPID_Click, [&] { ++clicsDroite; });
+    forms.show(QStringLiteral("DeuxArbres"));
+
+    fenetre.gauche->put(DISPID_Chemin, home() + QStringLiteral("/Photos"));
+    fenetre.droite->put(DISPID_Chemin, home() + QStringLiteral("/empty"));
+    fenetre.gauche->put(DISPID_Chemin, QStringLiteral("/"));
+    clickSelected(droite);
+    EXPECT_EQ(chemin(*fenetre.droite), home() + QStringLiteral("/empty"));
+    fenetre.gauche->put(DISPID_Chemin, home() + QStringLiteral("/Photos"));
+    clickSelected(gauche);
+    EXPECT_EQ(chemin(*fenetre.gauche), home() + QStringLiteral("/Photos"));
+    EXPECT_EQ(clicsGauche, 1);
+    EXPECT_EQ(clicsDroite, 1);
+
+    // The right-hand tree opened down to 2004 (its "noel" read, not opened), then the
+    // left-hand control ends.
+    fenetre.droite->put(DISPID_Chemin, home() + QStringLiteral("/Photos/2004"));
+    const win::HTREEITEM noel = win::HTREEITEM(
+        win::SendMessageA(droite.hWnd(), win::TVM_GETNEXTITEM, win::TVGN_CHILD, win::LPARAM(droite.window().selected())));
+    ASSERT_NE(noel, 0u);
+    fenetre.gauche->destroy();
+
+    // The user opens a folder of the remaining tree: its window's notification finds its tree.
+    ASSERT_TRUE(win::SendMessageA(droite.hWnd(), win::TVM_EXPAND, win::TVE_EXPAND, win::LPARAM(noel)));
+    const win::HTREEITEM matin =
+        win::HTREEITEM(win::SendMessageA(droite.hWnd(), win::TVM_GETNEXTITEM, win::TVGN_CHILD, win::LPARAM(noel)));
+    ASSERT_NE(matin, 0u);
+    EXPECT_EQ(droite.window().text(matin), QStringLiteral("matin"));
+    droite.window().select(matin);
+    clickSelected(droite);
+    EXPECT_EQ(chemin(*fenetre.droite), home() + QStringLiteral("/Photos/2004/noel/matin"));
+    EXPECT_EQ(clicsDroite, 2);
+    fenetre.droite->destroy();
+}
+
+// ---- Expansion bounds ----------------------------------------------------------------------
+
+// "*" opens the selected folder only: the whole subtree at once would read every folder below
+// it, without end where links loop.
+TEST_F(NavigationTest, StarOpensOneLevel)
+{
+    makeFolders({home() + QStringLiteral("/Photos/2004/noel")});
+    computer().put(DISPID_Chemin, home() + QStringLiteral("/Photos"));
+    win::Node photos(tree(), selectedItem());
+    const win::Node annee = child(photos, QStringLiteral("2004"));
+    photos.setExpanded(false);
+    view().setFocus();
+    QTest::keyClick(&view(), Qt::Key_Asterisk);
+    EXPECT_TRUE(photos.expanded());
+    EXPECT_FALSE(annee.expanded());
+    EXPECT_TRUE(childTexts(annee).isEmpty()) << "a folder below is not read";
+}
+
+// Links back to a folder above never become nodes: opening the tree level by level ends.
+TEST_F(NavigationTest, LoopLinksAreNotNodes)
+{
+    const QByteArray photos = tk::toFileName(home() + QStringLiteral("/Photos"));
+    ASSERT_EQ(::symlink(".", (photos + "/boucle").constData()), 0);
+    ASSERT_EQ(::symlink(photos.constData(), (photos + "/2004/retour").constData()), 0);
+    computer().put(DISPID_Chemin, home() + QStringLiteral("/Photos/2004"));
+    const win::Node annee(tree(), selectedItem());
+    EXPECT_EQ(childTexts(*annee.parent()), QStringList({QStringLiteral("2004")}));
+    EXPECT_TRUE(childTexts(annee).isEmpty());
+}
+
+// A path many levels deep is opened level by level, each level's folder found among the
+// children of the one above.
+TEST_F(NavigationTest, ADeepPathIsOpenedToItsLastFolder)
+{
+    const QByteArray top = tk::toFileName(home() + QStringLiteral("/profond"));
+    QByteArray path = top;
+    for (int i = 0; i < 200; ++i)
+        path += "/d";
+    ASSERT_TRUE(QDir().mkpath(tk::fromFileName(path)));
+    com::ControlHost &host = computer();
+    host.put(DISPID_Chemin, tk::fromFileName(path));
+    EXPECT_EQ(chemin(host), tk::fromFileName(path));
+    EXPECT_EQ(selectedPath(), tk::fromFileName(path));
+}
+
+// An expansion that fails half-way (here: the node to add children to is gone) releases the
+// lists it held and leaves the level in order.
+TEST_F(ControlTest, AFailingExpansionReleasesItsLists)
+{
+    makeFolders({desktop() + QStringLiteral("/a/un"), desktop() + QStringLiteral("/a/deux")});
+    control();
+    const win::Node a = child(tree().item(1), QStringLiteral("a"));
+    const cTVItem *record = recordOf(a);
+    ASSERT_NE(record, nullptr);
+    const std::size_t lists = Module_Folder::GetMalloc()->liveBlocks();
+    const win::Node gone = tree().add(QStringLiteral("parti"));
+    tree().remove(gone.index());
+    EXPECT_NE(errorOf([&] { Module_Treeview_Operations::ExpandFolder(record->pidlFQ, a.handle(), gone); }), 0);
+    EXPECT_EQ(Module_Folder::GetMalloc()->liveBlocks(), lists);
+    EXPECT_TRUE(childTexts(a).isEmpty());
 }
 
 } // namespace

@@ -1,11 +1,15 @@
 #include "platform/shell/malloc.h"
 #include "platform/shell/shellfolder.h"
+#include "platform/files/drives.h"
 #include "platform/files/naturalorder.h"
+
+#include <QTemporaryDir>
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <cstdint>
+#include <fstream>
 #include <vector>
 
 namespace {
@@ -15,6 +19,32 @@ shell::IMalloc *allocator()
     shell::IMalloc *malloc = nullptr;
     shell::SHGetMalloc(&malloc);
     return malloc;
+}
+
+// The drives come from the mount table alone: its mount points are never opened, so mounts
+// that do not exist on this machine (as a hung network mount cannot be read) are listed.
+TEST(Drives, ReadFromTheMountTableWithoutTouchingTheMounts)
+{
+    QTemporaryDir folder;
+    ASSERT_TRUE(folder.isValid());
+    const std::string table = folder.filePath(QStringLiteral("mountinfo")).toStdString();
+    std::ofstream(table)
+        << "22 1 8:1 / / rw,relatime shared:1 - ext4 /dev/sda1 rw\n"
+           "30 22 0:40 / /media/anne/CLE\\040USB rw,nosuid shared:2 - vfat /dev/sdb1 rw\n"
+           "31 22 0:41 / /mnt/nfs-bloque rw shared:3 - nfs4 serveur:/export rw\n"
+           "32 22 0:42 / /run/media/paul/disque rw shared:4 - ext4 /dev/sdc1 rw\n"
+           "33 22 0:43 / /proc rw shared:5 - proc proc rw\n"
+           "34 22 0:44 / /mnt rw shared:6 - tmpfs tmpfs rw\n"
+           "35 22 0:45 / /media/anne/CLE\\040USB rw shared:7 - vfat /dev/sdb1 rw\n"
+           "36 22 0:46 / /media/rep\\134lien\\011tab rw shared:8 - vfat /dev/sdd1 rw\n"
+           "incomplete line\n"
+           "37 22 0:47 / /mediatheque rw shared:9 - ext4 /dev/sde1 rw";
+    EXPECT_EQ(tk::drives(table.c_str()),
+              (std::vector<QByteArray>{"/", "/media/anne/CLE USB", "/media/rep\\lien\ttab", "/mnt",
+                                       "/mnt/nfs-bloque", "/run/media/paul/disque"}));
+
+    EXPECT_EQ(tk::drives(folder.filePath(QStringLiteral("absent")).toUtf8().constData()),
+              std::vector<QByteArray>{"/"});
 }
 
 TEST(Allocator, BlocksAreZeroFilledCountedAndBounded)

@@ -412,6 +412,7 @@ TEST_F(FichiersTest, LargeCounterAndFormFilesReadAsDamaged)
 // pointed to is left as it was.
 TEST_F(FichiersTest, AStateFileWriteNeverFollowsALink)
 {
+    racineC();
     ecrire(chemin("autre.txt"), "ne pas toucher");
     ASSERT_TRUE(QFile::link(chemin("autre.txt"), lireTxt()));
     ecrireDernierRepertoire("/photos");

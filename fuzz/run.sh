@@ -29,7 +29,7 @@ mkdir -p "$out"
 case $target in
 idl)
     corpus="$top/fuzz/corpus"
-    sources=("$top"/platform/shell/*.cpp "$top"/platform/files/{naturalorder,filenames}.cpp "$top"/foldertree/module_{idl_operations,folder,utils}.cpp)
+    sources=("$top"/platform/shell/*.cpp "$top"/platform/files/{drives,naturalorder,filenames}.cpp "$top"/foldertree/module_{idl_operations,folder,utils}.cpp)
     max_len=70000
     options=()
     ;;

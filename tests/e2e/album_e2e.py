@@ -260,6 +260,25 @@ def capture(name):
     subprocess.check_call([tool, "-window", "root", os.path.join(folder, name)])
 
 
+def program_environment(top, state):
+    """The program's environment: its state, settings, cache and class registry under `top`,
+    Qt on the X server and the accessibility bus, leak detection on for the program."""
+    env = dict(os.environ)
+    env.pop(INNER, None)
+    env.update({
+        "XDG_STATE_HOME": state,
+        "XDG_CONFIG_HOME": os.path.join(top, "config"),
+        "XDG_CACHE_HOME": os.path.join(top, "cache"),
+        "ALBUM_CLASS_REGISTRY": os.path.join(top, "classes.reg"),
+        "QT_QPA_PLATFORM": "xcb",
+        "QT_LINUX_ACCESSIBILITY_ALWAYS_ON": "1",
+        "QT_ACCESSIBILITY": "1",
+        "ASAN_OPTIONS": "detect_leaks=1",
+        "LSAN_OPTIONS": LSAN_OPTIONS,
+    })
+    return env
+
+
 def inner(argv):
     launcher, regsvr, library = (os.path.abspath(a) for a in argv)
     try:
@@ -283,19 +302,7 @@ def inner(argv):
         with open(os.path.join(run, "lire.txt"), "wb") as f:
             f.write(photos.encode() + b"\r\n")
 
-        env = dict(os.environ)
-        env.pop(INNER, None)
-        env.update({
-            "XDG_STATE_HOME": state,
-            "XDG_CONFIG_HOME": os.path.join(top, "config"),
-            "XDG_CACHE_HOME": os.path.join(top, "cache"),
-            "ALBUM_CLASS_REGISTRY": os.path.join(top, "classes.reg"),
-            "QT_QPA_PLATFORM": "xcb",
-            "QT_LINUX_ACCESSIBILITY_ALWAYS_ON": "1",
-            "QT_ACCESSIBILITY": "1",
-            "ASAN_OPTIONS": "detect_leaks=1",
-            "LSAN_OPTIONS": LSAN_OPTIONS,
-        })
+        env = program_environment(top, state)
         subprocess.check_call([regsvr, library], env=env)
 
         def start(name, environment):

@@ -52,17 +52,7 @@ def inner(argv):
         with open(os.path.join(run, "lire.txt"), "wb") as f:
             f.write(photos.encode() + b"\n")
 
-        env = dict(os.environ)
-        env.pop(e2e.INNER, None)
-        env.update({
-            "XDG_STATE_HOME": state,
-            "XDG_CONFIG_HOME": os.path.join(top, "config"),
-            "XDG_CACHE_HOME": os.path.join(top, "cache"),
-            "ALBUM_CLASS_REGISTRY": os.path.join(top, "classes.reg"),
-            "QT_QPA_PLATFORM": "xcb",
-            "QT_LINUX_ACCESSIBILITY_ALWAYS_ON": "1",
-            "QT_ACCESSIBILITY": "1",
-        })
+        env = e2e.program_environment(top, state)
         subprocess.check_call([regsvr, library], env=env)
 
         log = os.path.join(top, "album.log")

@@ -525,6 +525,11 @@ TEST_F(Namespace, Icons)
     EXPECT_EQ(GetIconIndex(desktop() + QStringLiteral("/photos"), small | shell::SHGFI_OPENICON),
               shell::IconOpenFolder);
     EXPECT_EQ(GetIconIndex(desktop() + QStringLiteral("/absent"), small), 0);
+    // The open icon the tree derives from the closed one is the one asked for directly.
+    for (ItemList list : {desktopList, computer, network, documents, home, photos}) {
+        SCOPED_TRACE(GetIconIndex(list, small));
+        EXPECT_EQ(shell::openIcon(GetIconIndex(list, small)), GetIconIndex(list, small | shell::SHGFI_OPENICON));
+    }
 
     shell::ImageList *smallIcons = GetSystemImageList(small);
     ASSERT_NE(smallIcons, nullptr);

@@ -192,8 +192,7 @@ void ShellCalls(benchmark::State &state)
             std::uint32_t attributes = shell::SFGAO_HASSUBFOLDER | shell::SFGAO_SHARE;
             shell::ConstItemList items[] = {child};
             folder->GetAttributesOf(1, items, attributes);
-            benchmark::DoNotOptimize(GetIconIndex(absolute, shell::SHGFI_SMALLICON));
-            benchmark::DoNotOptimize(GetIconIndex(absolute, shell::SHGFI_SMALLICON | shell::SHGFI_OPENICON));
+            benchmark::DoNotOptimize(shell::openIcon(GetIconIndex(absolute, shell::SHGFI_SMALLICON)));
             benchmark::DoNotOptimize(GetDisplayName(folder, child, shell::SHGDN_INFOLDER));
             ItemList copyAbsolute = DuplicateIDL(absolute);
             ItemList copyRelative = DuplicateIDL(child);

@@ -42,8 +42,11 @@ HTREEITEM InsertFolderNode(const std::optional<Node> &parentNode, const FolderPt
     TVITEMA item;
     item.mask = TVIF_IMAGE | TVIF_SELECTEDIMAGE | TVIF_CHILDREN | TVIF_HANDLE;
     item.cChildren = (attributes & shell::SFGAO_HASSUBFOLDER) ? 1 : 0;
-    item.iImage = GetIconIndex(absoluteList, shell::SHGFI_SMALLICON);
-    item.iSelectedImage = GetIconIndex(absoluteList, shell::SHGFI_SMALLICON | shell::SHGFI_OPENICON);
+    // One reading of the list gives both icons: the open one follows from the closed one.
+    shell::SHFILEINFO icons;
+    const bool iconFound = GetFileInfo(absoluteList, shell::SHGFI_SMALLICON | shell::SHGFI_SYSICONINDEX, icons) != 0;
+    item.iImage = iconFound ? icons.iIcon : 0;
+    item.iSelectedImage = iconFound ? shell::openIcon(icons.iIcon) : 0;
     if (attributes & shell::SFGAO_SHARE) {
         item.mask |= TVIF_STATE;
         item.stateMask = TVIS_OVERLAYMASK;

@@ -32,7 +32,7 @@ constexpr std::array<IconSource, IconCount> iconSources{{
     {"network-workgroup", QStyle::SP_DriveNetIcon},
 }};
 
-int iconOf(Kind kind, const QByteArray &path, bool open)
+int iconOf(Kind kind, const QByteArray &path)
 {
     switch (kind) {
     case Kind::Desktop:
@@ -50,7 +50,7 @@ int iconOf(Kind kind, const QByteArray &path, bool open)
     case Kind::Folder:
         break;
     }
-    return open ? IconOpenFolder : IconFolder;
+    return IconFolder;
 }
 
 // The kind of folder an existing path stands for; none when it is no folder.
@@ -83,6 +83,11 @@ ImageList *systemImageList(bool small)
 }
 } // namespace
 
+int openIcon(int icon)
+{
+    return icon == IconFolder ? IconOpenFolder : icon;
+}
+
 ImageList::ImageList(const QSize &iconSize) : m_iconSize(iconSize)
 {
     QStyle *style = QApplication::style();
@@ -107,14 +112,16 @@ std::uintptr_t SHGetFileInfoA(const char *pathOrList, std::uint32_t, SHFILEINFO 
         const auto where = items ? location::resolve(*items) : std::nullopt;
         if (!where)
             return 0;
-        icon = iconOf(where->kind, where->path, open);
+        icon = iconOf(where->kind, where->path);
     } else {
         const QByteArray path(pathOrList);
         const auto kind = kindOfPath(path);
         if (!kind)
             return 0;
-        icon = iconOf(*kind, path, open);
+        icon = iconOf(*kind, path);
     }
+    if (open)
+        icon = openIcon(icon);
     if (!(flags & SHGFI_SYSICONINDEX)) {
         info->iIcon = icon;
         return 1;

@@ -40,6 +40,10 @@ private:
     QList<QIcon> m_icons;
 };
 
+// The icon of a folder shown by `icon` while it is open: a plain folder opens, the others keep
+// their icon. What SHGFI_OPENICON gives, for whoever already holds the closed icon.
+int openIcon(int icon);
+
 // With SHGFI_SYSICONINDEX: fills info->iIcon with the icon of a path (or, with SHGFI_PIDL, of
 // an absolute list) and gives the handle (ImageList address) of the system image list of the
 // size asked (SHGFI_SMALLICON or large); SHGFI_OPENICON asks for a folder's open icon.

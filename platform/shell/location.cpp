@@ -42,11 +42,6 @@ bool validItem(const ItemView &item)
     return false;
 }
 
-QByteArray join(const QByteArray &base, const QByteArray &name)
-{
-    return base.endsWith('/') ? base + name : base + '/' + name;
-}
-
 } // namespace
 
 std::optional<QVarLengthArray<ItemView, 4>> view(ConstItemList list)
@@ -114,7 +109,11 @@ std::optional<Location> resolve(const Location &start, const std::vector<Item> &
         case Kind::Folder:
             if (where.path.isEmpty())
                 return std::nullopt;
-            where = {Kind::Folder, join(where.path, item.name)};
+            // Appended in place: a list of n folders costs n appends, not n copies of its path.
+            if (!where.path.endsWith('/'))
+                where.path += '/';
+            where.path += item.name;
+            where.kind = Kind::Folder;
             break;
         case Kind::Desktop:
             return std::nullopt;

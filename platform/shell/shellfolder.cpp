@@ -60,9 +60,13 @@ bool isSubfolder(int directory, const char *name, unsigned char type, bool inclu
 
 // Asked for every folder the tree shows, so the folder is read with getdents64 into a buffer on
 // the stack, up to its first subfolder: opendir() would add an fstat and a 32 KiB allocation.
-bool hasSubfolders(const QByteArray &path)
+// The folder is `name` in the open folder `parent` when there is one (the tree asks for every
+// child of the folder it expands: a lookup of one name costs less than a walk of the whole
+// path), `path` otherwise.
+bool hasSubfolders(const QByteArray &path, int parent = -1, const QByteArray &name = {})
 {
-    const int directory = ::open(path.constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    const int directory = parent >= 0 ? ::openat(parent, name.constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC)
+                                      : ::open(path.constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (directory < 0)
         return false;
     alignas(dirent64) char entries[4096];
@@ -79,7 +83,7 @@ bool hasSubfolders(const QByteArray &path)
     return found;
 }
 
-bool hasSubfolders(const Location &where)
+bool hasSubfolders(const Location &where, int parent = -1, const QByteArray &name = {})
 {
     switch (where.kind) {
     case Kind::Desktop:
@@ -96,7 +100,7 @@ bool hasSubfolders(const Location &where)
     case Kind::Folder:
         break;
     }
-    return hasSubfolders(where.path);
+    return hasSubfolders(where.path, parent, name);
 }
 
 // The rank of an item in its folder's order: the special folders first, in a fixed order.
@@ -236,6 +240,13 @@ private:
 class Folder final : public IShellFolder {
 public:
     Folder(std::vector<Item> items, Location where) : m_items(std::move(items)), m_where(std::move(where)) {}
+    ~Folder() override
+    {
+        if (m_directory >= 0)
+            ::close(m_directory);
+    }
+    Folder(const Folder &) = delete;
+    Folder &operator=(const Folder &) = delete;
 
     HRESULT BindToObject(ConstItemList list, void *, const GUID &iid, std::shared_ptr<IShellFolder> &folder) override
     {
@@ -309,8 +320,11 @@ public:
             std::uint32_t own = SFGAO_FOLDER;
             if (!where->path.isEmpty() && where->kind != Kind::Desktop)
                 own |= SFGAO_FILESYSTEM;
-            // Reading the folder is the costly part: done only when asked for.
-            if ((attributes & SFGAO_HASSUBFOLDER) && hasSubfolders(*where))
+            // Reading the folder is the costly part: done only when asked for. A folder of
+            // this one is looked up by its name in this folder, kept open.
+            const bool child = relative->size() == 1 && where->kind == Kind::Folder && m_where.kind != Kind::Desktop;
+            if ((attributes & SFGAO_HASSUBFOLDER)
+                && (child ? hasSubfolders(*where, directory(), relative->front().name) : hasSubfolders(*where)))
                 own |= SFGAO_HASSUBFOLDER;
             common &= own;
         }
@@ -369,6 +383,18 @@ public:
     }
 
 private:
+    // This folder opened for looking up its own folders' names, at the first need; -1 when it
+    // cannot be opened (the lookup then walks the whole path, and fails as it would).
+    int directory()
+    {
+        if (!m_directoryOpened) {
+            m_directoryOpened = true;
+            if (!m_where.path.isEmpty())
+                m_directory = ::open(m_where.path.constData(), O_PATH | O_DIRECTORY | O_CLOEXEC);
+        }
+        return m_directory;
+    }
+
     const QByteArray &lastName() const
     {
         static const QByteArray none;
@@ -377,6 +403,8 @@ private:
 
     std::vector<Item> m_items;
     Location m_where;
+    int m_directory = -1;
+    bool m_directoryOpened = false;
 };
 
 int hexDigit(char16_t c)

@@ -333,6 +333,48 @@ TEST_F(Namespace, HasSubfoldersAndNeverShared)
     }
 }
 
+// The same answers for the children of a folder below the desktop, which are looked up by
+// name in their open parent, and for a grandchild named by a longer list.
+TEST_F(Namespace, HasSubfoldersBelowTheDesktop)
+{
+    const QString inside = desktop() + QStringLiteral("/dedans");
+    makeFolders(inside, {QStringLiteral("parent/enfant"), QStringLiteral("vide"), QStringLiteral("fichiers"),
+                         QStringLiteral("secret/.cache"), QStringLiteral("lien"), QStringLiteral("été/hiver")});
+    makeFile(inside + QStringLiteral("/fichiers/photo.jpg"));
+    ASSERT_EQ(::symlink("../parent", QFile::encodeName(inside + QStringLiteral("/lien/vers")).constData()), 0);
+    ASSERT_EQ(::symlink("boucle", QFile::encodeName(inside + QStringLiteral("/vide/boucle")).constData()), 0);
+    const QStringList withSubfolder = {QStringLiteral("parent"), QStringLiteral("secret"), QStringLiteral("lien"),
+                                       QStringLiteral("été")};
+
+    ItemList list = desktopItem(QStringLiteral("dedans"));
+    ASSERT_NE(list, nullptr);
+    const FolderPtr folder = BindToFolder(GetDesktopFolder(), list);
+    std::vector<ItemList> children = items(folder);
+    EXPECT_EQ(children.size(), 6u);
+    for (ItemList &child : children) {
+        const QString name = GetDisplayName(folder, child, shell::SHGDN_INFOLDER);
+        SCOPED_TRACE(name.toStdString());
+        std::uint32_t flags = shell::SFGAO_HASSUBFOLDER | shell::SFGAO_SHARE;
+        shell::ConstItemList asked[] = {child};
+        EXPECT_EQ(folder->GetAttributesOf(1, asked, flags), shell::S_OK);
+        EXPECT_EQ(flags, withSubfolder.contains(name) ? shell::SFGAO_HASSUBFOLDER : 0u);
+        if (name == QStringLiteral("parent") || name == QStringLiteral("été")) {
+            const FolderPtr below = BindToFolder(folder, child);
+            std::vector<ItemList> grandchildren = items(below);
+            ASSERT_EQ(grandchildren.size(), 1u);
+            ItemList path = ConcatIDL(child, grandchildren.front(), false, false);
+            std::uint32_t deeper = shell::SFGAO_HASSUBFOLDER;
+            shell::ConstItemList longer[] = {path};
+            EXPECT_EQ(folder->GetAttributesOf(1, longer, deeper), shell::S_OK);
+            EXPECT_EQ(deeper, 0u);
+            FreeIDL(path);
+            FreeIDL(grandchildren.front());
+        }
+        FreeIDL(child);
+    }
+    FreeIDL(list);
+}
+
 TEST_F(Namespace, BindingFailuresGiveTheDesktop)
 {
     ItemList empty = GetSpecialFolderIDL(0, 0);
@@ -483,6 +525,11 @@ TEST_F(Namespace, Icons)
     EXPECT_EQ(GetIconIndex(desktop() + QStringLiteral("/photos"), small | shell::SHGFI_OPENICON),
               shell::IconOpenFolder);
     EXPECT_EQ(GetIconIndex(desktop() + QStringLiteral("/absent"), small), 0);
+    // The open icon the tree derives from the closed one is the one asked for directly.
+    for (ItemList list : {desktopList, computer, network, documents, home, photos}) {
+        SCOPED_TRACE(GetIconIndex(list, small));
+        EXPECT_EQ(shell::openIcon(GetIconIndex(list, small)), GetIconIndex(list, small | shell::SHGFI_OPENICON));
+    }
 
     shell::ImageList *smallIcons = GetSystemImageList(small);
     ASSERT_NE(smallIcons, nullptr);

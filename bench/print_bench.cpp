@@ -12,10 +12,8 @@
 // Run each benchmark in its own process: peak_rss_MB is the process's peak resident memory. cpu_s is the
 // processor time of all threads per iteration, which a busy machine does not inflate.
 //
-// A long print frees one decoded picture after another; glibc then raises its mmap threshold
-// and keeps the freed blocks in its heaps, so the peak of PrintAlbum/100 grows with the
-// allocator's fragments, not with the pages. MALLOC_MMAP_THRESHOLD_=131072 in the environment
-// fixes the threshold and shows the print's own memory.
+// The printer fixes glibc's mmap threshold when a document begins, so the peak of
+// PrintAlbum/100 stays that of PrintAlbum/10 instead of growing with the allocator's fragments.
 
 #include "bench/benchfiles.h"
 #include "platform/printer/printdialog.h"

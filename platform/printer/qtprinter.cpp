@@ -13,6 +13,7 @@
 
 #include <algorithm>
 #include <deque>
+#include <malloc.h>
 
 namespace printer {
 
@@ -142,6 +143,11 @@ void QtPrinter::paintOpenPage()
 
 void QtPrinter::beginDocument()
 {
+    // A print decodes and frees large pictures one after another. glibc raises its mmap
+    // threshold after such frees and keeps later blocks in its heaps, where fragments pile up
+    // page after page: a fixed threshold maps each large picture and gives it back when freed,
+    // so a long print stays at the memory of one page.
+    mallopt(M_MMAP_THRESHOLD, 128 * 1024);
     const QString fileName = m_printer.outputFileName();
     m_documentToFile = !fileName.isEmpty();
     if (m_documentToFile) {

@@ -360,7 +360,7 @@ void PictureLoadAll(benchmark::State &state)
 }
 
 // The cells' decode of the 36 photos on two threads, through Qt's reader at the cell's size
-// or libjpeg's own interface (Picture::loadCell, which every JPEG takes): the reader kept
+// or libjpeg's own interface (Picture::load, which every JPEG takes): the reader kept
 // is the faster one.
 void decodeCellsTwoThreads(benchmark::State &state, tk::Picture (*load)(const QString &, const QSize &))
 {
@@ -393,7 +393,7 @@ void CellsQtReaderTwoThreads(benchmark::State &state)
 
 void CellsLibjpegTwoThreads(benchmark::State &state)
 {
-    decodeCellsTwoThreads(state, tk::Picture::loadCell);
+    decodeCellsTwoThreads(state, tk::Picture::load);
 }
 
 // The 36 photos decoded by QImageReader on a pool of two threads, at `scaledSize` (in full

@@ -39,7 +39,7 @@ Picture decoded(const QString &path, const FileState &state, const QSize &cell)
 {
     const QSize largest(thumbnails::LargeSide, thumbnails::LargeSide);
     if (cell.width() > largest.width() || cell.height() > largest.height() || !thumbnails::canStore(state))
-        return Picture::loadCell(path, cell);
+        return Picture::load(path, cell);
     // Decoded once with its proportions, at the largest thumbnail's size: the same work for a
     // photo the decoder scales down anyway, and it gives both the cell and the thumbnail.
     const Picture within = Picture::loadWithin(path, largest);
@@ -57,7 +57,7 @@ Picture loadCellPicture(const QString &path, const QSize &cell)
 {
     const std::optional<FileState> state = fileState(path);
     if (!state || !cell.isValid() || cell.isEmpty())
-        return Picture::loadCell(path, cell);
+        return Picture::load(path, cell);
     PictureCache &cache = PictureCache::shared();
     bool changed = false;
     if (std::optional<Picture> kept = cache.find(*state, cell, &changed))

@@ -274,11 +274,6 @@ Picture Picture::load(const QString &path, const QSize &shownPixels)
     return loaded(path, shownPixels, false);
 }
 
-Picture Picture::loadCell(const QString &path, const QSize &cell)
-{
-    return load(path, cell);
-}
-
 Picture Picture::loadWithin(const QString &path, const QSize &box)
 {
     return loaded(path, box, true);

@@ -32,7 +32,9 @@ public:
 
     // Loads the file at `path`. With a valid `shownPixels` the pixels are decoded at that
     // size (the box stretches the picture, so its proportions are not kept); otherwise at
-    // the picture's own size, as far as memory limits allow.
+    // the picture's own size, as far as memory limits allow. Every JPEG is decoded through
+    // libjpeg's own interface (platform/pictures/jpegdecoder.h): the fastest way to a small
+    // picture of a large photo, with the decoder's memory bounded.
     static Picture load(const QString &path, const QSize &shownPixels = QSize());
 
     // Loads several files on all cores; the result is in the order of `paths`. Every
@@ -42,13 +44,8 @@ public:
     // A picture embedded in the program: its pixels, no file behind them.
     static Picture fromImage(const QImage &image);
 
-    // Loads the file at `path` for a cell of `cell` pixels, as load() does. Every JPEG is
-    // decoded through libjpeg's own interface (platform/pictures/jpegdecoder.h): the fastest
-    // way to a small picture of a large photo, with the decoder's memory bounded.
-    static Picture loadCell(const QString &path, const QSize &cell);
-
     // Loads the file at `path` with its pixels inside `box`, proportions kept, never enlarged
-    // (what a thumbnail and a cell picture are made from); a JPEG as loadCell() decodes it.
+    // (what a thumbnail and a cell picture are made from).
     static Picture loadWithin(const QString &path, const QSize &box);
 
     // A picture of the file at `path` whose own size is `ownSize`, with pixels obtained

@@ -119,12 +119,12 @@ TEST(JpegDecoder, EveryExifOrientationIsTurnedUpright)
         ASSERT_TRUE(testsupport::writeBytes(path, testsupport::withExifOrientation(stored, orientation)));
 
         EXPECT_EQ(Picture::ownSize(path), QSize(64, 32));
-        const Picture own = Picture::loadCell(path, QSize());
+        const Picture own = Picture::load(path, QSize());
         EXPECT_EQ(own.size(), QSize(64, 32));
         EXPECT_EQ(own.image().size(), QSize(64, 32));
         expectQuarters(own.image());
 
-        const Picture inCell = Picture::loadCell(path, QSize(40, 40));
+        const Picture inCell = Picture::load(path, QSize(40, 40));
         EXPECT_EQ(inCell.size(), QSize(64, 32));
         EXPECT_EQ(inCell.image().size(), QSize(40, 40));
         expectQuarters(inCell.image());
@@ -250,7 +250,7 @@ TEST(JpegDecoder, ProgressiveFileIsDecoded)
     TempFolder folder;
     const QString path = folder.filePath("progressive.jpg");
     ASSERT_TRUE(testsupport::writeBytes(path, bytes));
-    const Picture picture = Picture::loadCell(path, QSize(50, 50));
+    const Picture picture = Picture::load(path, QSize(50, 50));
     EXPECT_EQ(picture.size(), QSize(320, 240));
     EXPECT_EQ(picture.image().size(), QSize(50, 50));
     expectQuarters(picture.image());
@@ -267,7 +267,7 @@ TEST(JpegDecoder, CutFileShowsWhatWasDecoded)
         const QByteArray whole = jpegOf(quarters(QSize(400, 300)), progressive);
         const QString path = folder.filePath("cut.jpg");
         ASSERT_TRUE(testsupport::writeBytes(path, whole.left(whole.size() * 6 / 10)));
-        const Picture own = Picture::loadCell(path, QSize());
+        const Picture own = Picture::load(path, QSize());
         ASSERT_FALSE(own.isNull());
         EXPECT_EQ(own.size(), QSize(400, 300));
         EXPECT_TRUE(near(own.image().pixel(50, 20), topLeft));
@@ -276,7 +276,7 @@ TEST(JpegDecoder, CutFileShowsWhatWasDecoded)
         const QImage byQt = reader.read();
         ASSERT_EQ(byQt.size(), own.image().size());
         EXPECT_TRUE(near(own.image().pixel(200, 295), QColor(byQt.pixel(200, 295)), 8));
-        EXPECT_EQ(Picture::loadCell(path, QSize(40, 40)).image().size(), QSize(40, 40));
+        EXPECT_EQ(Picture::load(path, QSize(40, 40)).image().size(), QSize(40, 40));
     }
 }
 
@@ -345,7 +345,7 @@ TEST(JpegDecoder, DamagedAfterItsPixelsShowsTheSameEverywhere)
     QImageReader reader(path);
     ASSERT_TRUE(reader.read().isNull()) << "the fixture is one Qt's reader refuses";
 
-    expectQuarters(Picture::loadCell(path, QSize(32, 32)).image());
+    expectQuarters(Picture::load(path, QSize(32, 32)).image());
     EXPECT_EQ(Picture::load(path, QSize(1, 1)).size(), QSize(64, 32));
     const Picture zoomed = Picture::load(path, QSize(128, 64));
     expectQuarters(zoomed.image());
@@ -373,7 +373,7 @@ TEST(JpegDecoder, ProgressiveMemoryBombGivesNoPicture)
     ASSERT_LT(bytes.size(), 1000);
     ASSERT_TRUE(testsupport::writeBytes(bomb, bytes));
     EXPECT_EQ(Picture::ownSize(bomb), QSize(16384, 16384));
-    EXPECT_TRUE(Picture::loadCell(bomb, QSize(71, 71)).isNull());
+    EXPECT_TRUE(Picture::load(bomb, QSize(71, 71)).isNull());
     EXPECT_TRUE(Picture::load(bomb, QSize(1, 1)).isNull());
     EXPECT_TRUE(Picture::load(bomb, QSize(500, 500)).isNull());
     EXPECT_TRUE(Picture::loadWithin(bomb, QSize(256, 256)).isNull());
@@ -381,7 +381,7 @@ TEST(JpegDecoder, ProgressiveMemoryBombGivesNoPicture)
 
     const QString baseline = folder.filePath("grande.jpg");
     ASSERT_TRUE(testsupport::writeBytes(baseline, declaring(jpegOf(quarters(QSize(16, 16))), QSize(16384, 16384))));
-    EXPECT_EQ(Picture::loadCell(baseline, QSize(71, 71)).size(), QSize(16384, 16384));
+    EXPECT_EQ(Picture::load(baseline, QSize(71, 71)).size(), QSize(16384, 16384));
 }
 
 // A file that starts with the start-of-image marker and then strays before its next marker
@@ -474,7 +474,7 @@ TEST(JpegDecoder, ExifOrientationIsReadSafely)
     const int length = int(segment.size()) + 2;
     bytes.insert(2, QByteArray("\xff\xe1", 2) + char(length >> 8) + char(length & 0xff) + segment);
     ASSERT_TRUE(testsupport::writeBytes(path, bytes));
-    const Picture picture = Picture::loadCell(path, QSize(32, 32));
+    const Picture picture = Picture::load(path, QSize(32, 32));
     EXPECT_EQ(picture.size(), QSize(64, 32));
     expectQuarters(picture.image());
 }
@@ -485,7 +485,7 @@ TEST(JpegDecoder, NameThatIsNotUtf8)
     TempFolder folder;
     const QString path = tk::fromFileName(tk::toFileName(folder.path()) + "/caf\xe9 \xff.jpg");
     ASSERT_TRUE(testsupport::writeBytes(path, jpegOf(quarters(QSize(64, 32)))));
-    const Picture picture = Picture::loadCell(path, QSize(32, 32));
+    const Picture picture = Picture::load(path, QSize(32, 32));
     EXPECT_EQ(picture.filePath(), path);
     EXPECT_EQ(picture.size(), QSize(64, 32));
     expectQuarters(picture.image());

@@ -5,7 +5,10 @@ set(CMAKE_INSTALL_DEFAULT_COMPONENT_NAME album)
 
 set(ALBUM_APP_ID fr.talvik.Album)
 set(ALBUM_DESKTOP_SOURCES ${PROJECT_SOURCE_DIR}/program/bureau)
-set(ALBUM_HELPDIR ${CMAKE_INSTALL_DATADIR}/doc/album)
+# The help is the program's own data (it opens it), so it does not live in the documentation
+# folder, which a system may leave out; the copyright and the change log do.
+set(ALBUM_HELPDIR ${CMAKE_INSTALL_DATADIR}/album)
+set(ALBUM_DOCDIR ${CMAKE_INSTALL_DATADIR}/doc/album)
 # The libraries are the program's own: they live in a folder of their own under the library
 # folder, found through a run path relative to the program, so the install can move.
 set(ALBUM_PRIVATE_LIBDIR ${CMAKE_INSTALL_LIBDIR}/album)
@@ -23,11 +26,13 @@ install(TARGETS Album RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
 install(TARGETS platform Ramivue LIBRARY DESTINATION ${ALBUM_PRIVATE_LIBDIR} NAMELINK_SKIP)
 install(TARGETS ramivue-regsvr RUNTIME DESTINATION ${ALBUM_LIBEXECDIR})
 
-# The control library is registered in the registry of the install's own tree,
-# <sysconfdir>/xdg/album/classes.reg, with its path relative to the registry, so a staged
-# install (DESTDIR) works where it stands. A program finds that registry from its own folder
-# (<bindir>/../etc/xdg), or through XDG_CONFIG_DIRS for the prefix /usr, whose registry is
-# /etc/xdg/album/classes.reg. The per-user registry still wins where both name the control.
+# The control library is registered by the registration tool itself, at install time, in the
+# registry of the install's own tree, <sysconfdir>/xdg/album/classes.reg, with its path
+# relative to the registry, so a staged install (DESTDIR, the package's staging tree) works
+# where it stands and the package ships the registry as a file of its own. A program finds
+# that registry from its own folder (<bindir>/../etc/xdg), or through XDG_CONFIG_DIRS for the
+# prefix /usr, whose registry is /etc/xdg/album/classes.reg. The per-user registry still wins
+# where both name the control.
 set(ALBUM_SYSTEM_REGISTRY ${CMAKE_INSTALL_FULL_SYSCONFDIR}/xdg/album/classes.reg)
 set(ALBUM_INSTALLED_RAMIVUE
   ${CMAKE_INSTALL_FULL_LIBDIR}/album/libRamivue.so.${PROJECT_VERSION_MAJOR})
@@ -51,7 +56,7 @@ configure_file(${PROJECT_SOURCE_DIR}/cmake/Uninstall.cmake.in
 add_custom_target(uninstall
   COMMAND ${CMAKE_COMMAND} -P ${CMAKE_CURRENT_BINARY_DIR}/install/Uninstall.cmake)
 
-# The help lies at ../share/doc/album from the program, in the build tree as once installed.
+# The help lies at ../share/album from the program, in the build tree as once installed.
 install(FILES ${PROJECT_SOURCE_DIR}/program/aide/Album.html DESTINATION ${ALBUM_HELPDIR})
 file(MAKE_DIRECTORY ${CMAKE_CURRENT_BINARY_DIR}/install)
 # The manual page, the copyright and the change log, where a Debian system looks for them.
@@ -61,7 +66,7 @@ install(FILES ${CMAKE_CURRENT_BINARY_DIR}/install/Album.1.gz DESTINATION ${CMAKE
 execute_process(COMMAND gzip -9n -c ${ALBUM_DESKTOP_SOURCES}/debian/changelog
   OUTPUT_FILE ${CMAKE_CURRENT_BINARY_DIR}/install/changelog.gz)
 install(FILES ${ALBUM_DESKTOP_SOURCES}/debian/copyright ${CMAKE_CURRENT_BINARY_DIR}/install/changelog.gz
-  DESTINATION ${ALBUM_HELPDIR})
+  DESTINATION ${ALBUM_DOCDIR})
 
 # The desktop starts the program through the launcher, in the folder ./run uses too.
 file(RELATIVE_PATH ALBUM_PROGRAM_FROM_LAUNCHER

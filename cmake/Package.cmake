@@ -1,6 +1,7 @@
 # The Debian package, made by `cpack -G DEB` in a Release build configured with the prefix /usr
-# (scripts/package.sh). Its maintainer scripts register the control library at installation and
-# remove it from the registry at removal.
+# and the distribution's build flags (scripts/package.sh). It needs no maintainer script: the
+# class registry that names the control library is a file of the package, written by the
+# registration tool into the staging tree.
 set(CPACK_GENERATOR DEB)
 set(CPACK_PACKAGE_NAME album)
 set(CPACK_PACKAGE_VERSION ${PROJECT_VERSION})
@@ -21,18 +22,20 @@ set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS_PRIVATE_DIRS ${CMAKE_BINARY_DIR}/platform ${C
 # Printed captions must measure as designed; the French dialogs come from Qt's translations;
 # the help and the web pages open through xdg-open.
 set(CPACK_DEBIAN_PACKAGE_DEPENDS "fonts-liberation2, fonts-dejavu-core, qt6-translations-l10n, xdg-utils")
+# The debugging symbols go to a package of their own (album-dbgsym), the programs keep a link
+# to them by build id.
 set(CPACK_STRIP_FILES TRUE)
+set(CPACK_DEBIAN_DEBUGINFO_PACKAGE ON)
 
-set(REGISTER_COMMAND "${ALBUM_REGISTER_TOOL} --registry ${ALBUM_SYSTEM_REGISTRY} ${ALBUM_INSTALLED_RAMIVUE}")
-set(UNREGISTER_COMMAND "${ALBUM_REGISTER_TOOL} -u --registry ${ALBUM_SYSTEM_REGISTRY} ${ALBUM_INSTALLED_RAMIVUE}")
-foreach(script postinst prerm)
-  configure_file(${ALBUM_DESKTOP_SOURCES}/debian/${script}.in ${CMAKE_BINARY_DIR}/debian/${script} @ONLY)
-endforeach()
-set(CPACK_DEBIAN_PACKAGE_CONTROL_EXTRA ${CMAKE_BINARY_DIR}/debian/postinst ${CMAKE_BINARY_DIR}/debian/prerm)
+# A file under /etc is a configuration file of the package: dpkg replaces it in one step on an
+# upgrade (the registry is never missing) and removes it on purge.
+file(WRITE ${CMAKE_BINARY_DIR}/debian/conffiles "${ALBUM_SYSTEM_REGISTRY}\n")
+set(CPACK_DEBIAN_PACKAGE_CONTROL_EXTRA ${CMAKE_BINARY_DIR}/debian/conffiles)
 set(CPACK_DEBIAN_PACKAGE_CONTROL_STRICT_PERMISSION TRUE)
 
-# The package holds the files only: its postinst registers the control library, so the
-# registration an install runs (component "registration") stays out of it.
-set(CPACK_INSTALL_CMAKE_PROJECTS "${CMAKE_BINARY_DIR};Album;album;/")
+# Every component, the registration included, staged under DESTDIR: the registry lands in the
+# staging tree's /etc, not in the building machine's.
+set(CPACK_SET_DESTDIR ON)
+set(CPACK_INSTALL_CMAKE_PROJECTS "${CMAKE_BINARY_DIR};Album;ALL;/")
 
 include(CPack)

@@ -9,7 +9,7 @@ QString documentAide()
 {
     // The same place from the program in the build tree and once installed.
     return QDir::cleanPath(QCoreApplication::applicationDirPath()
-                           + QStringLiteral("/../share/doc/album/Album.html"));
+                           + QStringLiteral("/../share/album/Album.html"));
 }
 
 } // namespace Reglages

@@ -10,7 +10,8 @@ inline const QString AdresseTalvikAlbum = QStringLiteral("https://www.talvik.fr/
 // The web page the directory selection window's "Talvik" button opens.
 inline const QString AdresseTalvikRepertoire = QStringLiteral("https://www.talvik.fr/");
 
-// The French help: share/doc/album/Album.html in the folder above the program's.
+// The French help: share/album/Album.html in the folder above the program's (the program's
+// own data, not its documentation: it must be there when /usr/share/doc is left out).
 QString documentAide();
 
 } // namespace Reglages

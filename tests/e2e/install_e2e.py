@@ -63,7 +63,7 @@ def inner(build):
             icon = os.path.join(root, "share/icons/hicolor/%dx%d/apps/%s.png" % (size, size, APP_ID))
             if not os.path.isfile(icon):
                 fail("missing icon " + icon)
-        if not os.path.isfile(os.path.join(root, "share/doc/album/Album.html")):
+        if not os.path.isfile(os.path.join(root, "share/album/Album.html")):
             fail("the help is not installed")
         registry = os.path.join(root, "etc/xdg/album/classes.reg")
         if "libRamivue" not in open(registry, encoding="utf-8", errors="replace").read():

@@ -22,10 +22,10 @@ set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS_PRIVATE_DIRS ${CMAKE_BINARY_DIR}/platform ${C
 # Printed captions must measure as designed; the French dialogs come from Qt's translations;
 # the help and the web pages open through xdg-open.
 set(CPACK_DEBIAN_PACKAGE_DEPENDS "fonts-liberation2, fonts-dejavu-core, qt6-translations-l10n, xdg-utils")
-# The debugging symbols go to a package of their own (album-dbgsym), the programs keep a link
-# to them by build id.
+# Stripped. The debugging information stays in the build folder's programs, which carry the same
+# build id as the packaged ones. (CPack's own -dbgsym package is not used: its md5sums list the
+# staging tree's absolute paths and it has no copyright file, which dpkg and lintian refuse.)
 set(CPACK_STRIP_FILES TRUE)
-set(CPACK_DEBIAN_DEBUGINFO_PACKAGE ON)
 
 # A file under /etc is a configuration file of the package: dpkg replaces it in one step on an
 # upgrade (the registry is never missing) and removes it on purge.

@@ -2,7 +2,9 @@
 // shown again, a page prepared in advance, a page whose thumbnails exist, in this process and
 // in a new one, and the memory used paging through 20 pages), next to decoding the same files
 // in full on two threads and at 1/8 scale on one and two threads, through QImageReader and
-// through libjpeg itself, and the cells' decode through either reader; album creation to its
+// through libjpeg itself, and the cells' decode through either reader; a page of the same
+// photos as a camera writes them, with EXIF thumbnails, in cells the thumbnails cover and in
+// cells twice as large, next to the 1/8 decode of those files; album creation to its
 // first page with 10 000 and 100 000 files, next to one listing and one page display of the
 // same folder; and the album's file list filled from a folder of 100 000 files, next to
 // listing that folder alone and through QDir.

@@ -213,7 +213,11 @@ QRect withoutBlackBands(const QImage &image)
         ++left;
     while (right > left && darkColumn(right - 1, top, bottom))
         --right;
-    return QRect(left, top, right - left, bottom - top);
+    // The line where a band meets the picture is a blend of both (the compression smooths
+    // across it, and the decoder's scaling too): it goes with the band.
+    const QRect inside(left, top, right - left, bottom - top);
+    return inside.adjusted(left > 0 ? 1 : 0, top > 0 ? 1 : 0, right < image.width() ? -1 : 0,
+                           bottom < image.height() ? -1 : 0);
 }
 
 // `decoded` as the cell's picture when it shows the photo of `photo` size (upright) whole and

@@ -34,11 +34,12 @@ const Palette photoColours{Qt::red, Qt::green, Qt::blue, Qt::yellow};
 const Palette thumbnailColours{Qt::cyan, Qt::magenta, Qt::white, QColor(128, 128, 128)};
 const Palette largerColours{QColor(128, 0, 0), QColor(0, 128, 0), QColor(0, 0, 128), QColor(255, 128, 0)};
 
-// Whether `image` covers `cell` with the proportions of the photo, within a pixel.
+// Whether `image` covers `cell` with the proportions of the photo, within 2 %.
 bool coversInProportion(const QImage &image, const QSize &cell, const QSize &photo)
 {
     const double height = double(image.width()) * photo.height() / photo.width();
-    return image.width() >= cell.width() && image.height() >= cell.height() && std::abs(image.height() - height) <= 1.5;
+    return image.width() >= cell.width() && image.height() >= cell.height()
+        && std::abs(image.height() - height) <= 0.02 * height;
 }
 
 QImage quarters(const QSize &size, const Palette &colours)

@@ -25,8 +25,8 @@ constexpr qsizetype maxMultiPictureEntries = 16;
 // costs under 1 %.
 constexpr double maxAspectDifference = 0.02;
 
-// The brightest a pixel of a black band can be in each channel, compression's ringing
-// included.
+// The brightest a line of a black band can be on average (its pixels' brightest channel),
+// compression's ringing included.
 constexpr int bandLevel = 40;
 
 // A preview is decoded at least this much larger than the cell (by eighths, as the decoder
@@ -182,24 +182,27 @@ bool sameProportions(const QSize &size, const QSize &photo)
     return std::abs(ratio - 1.0) <= maxAspectDifference;
 }
 
-// The part of `image` inside the black bands along its sides, if any.
+// The part of `image` inside the black bands along its sides, if any. A line belongs to a band
+// when it is dark on average: the line where a band meets the picture is a blend of both (the
+// compression smooths across it, and the decoder's scaling too), and goes with the band when
+// the band's side of it weighs most.
 QRect withoutBlackBands(const QImage &image)
 {
-    const auto dark = [&](int x, int y) {
+    const auto brightness = [&](int x, int y) {
         const QRgb pixel = reinterpret_cast<const QRgb *>(image.constScanLine(y))[x];
-        return qRed(pixel) <= bandLevel && qGreen(pixel) <= bandLevel && qBlue(pixel) <= bandLevel;
+        return qMax(qRed(pixel), qMax(qGreen(pixel), qBlue(pixel)));
     };
     const auto darkRow = [&](int y, int left, int right) {
+        qint64 sum = 0;
         for (int x = left; x < right; ++x)
-            if (!dark(x, y))
-                return false;
-        return true;
+            sum += brightness(x, y);
+        return sum <= qint64(bandLevel) * (right - left);
     };
     const auto darkColumn = [&](int x, int top, int bottom) {
+        qint64 sum = 0;
         for (int y = top; y < bottom; ++y)
-            if (!dark(x, y))
-                return false;
-        return true;
+            sum += brightness(x, y);
+        return sum <= qint64(bandLevel) * (bottom - top);
     };
     int top = 0;
     int bottom = image.height();
@@ -213,11 +216,7 @@ QRect withoutBlackBands(const QImage &image)
         ++left;
     while (right > left && darkColumn(right - 1, top, bottom))
         --right;
-    // The line where a band meets the picture is a blend of both (the compression smooths
-    // across it, and the decoder's scaling too): it goes with the band.
-    const QRect inside(left, top, right - left, bottom - top);
-    return inside.adjusted(left > 0 ? 1 : 0, top > 0 ? 1 : 0, right < image.width() ? -1 : 0,
-                           bottom < image.height() ? -1 : 0);
+    return QRect(left, top, right - left, bottom - top);
 }
 
 // `decoded` as the cell's picture when it shows the photo of `photo` size (upright) whole and

@@ -186,8 +186,8 @@ TEST_F(JpegPreviewTest, EverythingButCellsComesFromThePhoto)
     EXPECT_TRUE(showsQuarters(shown.render(QSize(600, 400)), photoColours));
 }
 
-// A thumbnail is written for the desktop only from the photo itself: never from a preview
-// smaller than the thumbnail.
+// A thumbnail is written for the desktop from the photo, or from a preview at least as large
+// as the thumbnail: never from a smaller one.
 TEST_F(JpegPreviewTest, NoDesktopThumbnailFromASmallPreview)
 {
     const QString path = withThumbnail(thumbnailOf(thumbnailSize));
@@ -204,6 +204,21 @@ TEST_F(JpegPreviewTest, NoDesktopThumbnailFromASmallPreview)
     ASSERT_TRUE(showsQuarters(tk::loadCellPicture(plain, cell).image(), photoColours));
     tk::thumbnails::waitForStores();
     EXPECT_TRUE(showsQuarters(tk::thumbnails::find(*plainState, cell), photoColours));
+
+    // A preview as large as the largest thumbnail makes one.
+    CameraSegments segments;
+    segments.thumbnail = thumbnailOf(thumbnailSize);
+    segments.largerPreviews = {thumbnailOf(QSize(600, 400), largerColours)};
+    const QString large = write(testsupport::withCameraSegments(photo(), segments), QStringLiteral("large.jpg"));
+    const std::optional<tk::FileState> largeState = tk::fileState(large);
+    ASSERT_TRUE(largeState);
+    const QSize largeCell(200, 150);
+    ASSERT_TRUE(showsQuarters(tk::loadCellPicture(large, largeCell).image(), largerColours));
+    tk::thumbnails::waitForStores();
+    const QImage thumbnail = tk::thumbnails::find(*largeState, largeCell);
+    EXPECT_TRUE(showsQuarters(thumbnail, largerColours));
+    EXPECT_EQ(thumbnail.width(), 256);
+    EXPECT_NEAR(thumbnail.height(), 171, 1);
 }
 
 // A photo stored turned (orientations 6 and 8) has a thumbnail stored the same way: both

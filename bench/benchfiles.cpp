@@ -1,10 +1,13 @@
 #include "bench/benchfiles.h"
 
+#include "tests/support/jpegpreviews.h"
+
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QImageReader>
 #include <QImageWriter>
+#include <QPainter>
 
 #include <cmath>
 #include <unistd.h>
@@ -62,6 +65,46 @@ const QStringList &photos()
         made << path;
     }
     return made;
+    }();
+    return made;
+}
+
+QString cameraFolder()
+{
+    return benchFolder() + QStringLiteral("/camera");
+}
+
+const QStringList &cameraPhotos()
+{
+    static const QStringList made = [] {
+        const QDir folder(cameraFolder());
+        folder.mkpath(QStringLiteral("."));
+        QStringList made;
+        for (int i = 0; i < PageSize; ++i) {
+            const QString path = folder.filePath(QStringLiteral("camera%1.jpg").arg(i + 1));
+            if (!QFileInfo(path).isFile() || QImageReader(path).size() != PhotoSize) {
+                const QString original = photos().at(i);
+                QFile source(original);
+                if (!source.open(QIODevice::ReadOnly))
+                    qFatal("cannot read %s", qPrintable(original));
+                // The thumbnail a camera makes: the photo scaled to 160 pixels wide, between
+                // black bands up to 120 pixels high.
+                QImageReader reader(original);
+                reader.setScaledSize(PhotoSize / 8);
+                const QImage small = reader.read().scaled(PhotoSize.scaled(CameraThumbnailSize, Qt::KeepAspectRatio),
+                                                          Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+                QImage banded(CameraThumbnailSize, QImage::Format_RGB32);
+                banded.fill(Qt::black);
+                QPainter(&banded).drawImage(0, (banded.height() - small.height()) / 2, small);
+                testsupport::CameraSegments segments;
+                segments.thumbnail = testsupport::encodeJpeg(banded, 90);
+                QFile file(path);
+                if (!file.open(QIODevice::WriteOnly) || !file.write(testsupport::withCameraSegments(source.readAll(), segments)))
+                    qFatal("cannot write %s", qPrintable(path));
+            }
+            made << path;
+        }
+        return made;
     }();
     return made;
 }

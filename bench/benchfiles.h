@@ -22,6 +22,13 @@ QImage photoLike(int seed);
 QString photoFolder();
 const QStringList &photos();
 
+// The 36 photos as a camera writes them (camera1.jpg ...): each with an EXIF thumbnail of
+// 160 × 120 made from the photo, with the black bands above and below that cameras put around
+// a 3:2 picture.
+inline const QSize CameraThumbnailSize(160, 120);
+QString cameraFolder();
+const QStringList &cameraPhotos();
+
 // A folder of 20 pages of photos (720 names: photo001.jpg ...), each a hard link to one of
 // the 36 photos, for paging through an album.
 constexpr int PagedPages = 20;

@@ -2,7 +2,9 @@
 // shown again, a page prepared in advance, a page whose thumbnails exist, in this process and
 // in a new one, and the memory used paging through 20 pages), next to decoding the same files
 // in full on two threads and at 1/8 scale on one and two threads, through QImageReader and
-// through libjpeg itself, and the cells' decode through either reader; album creation to its
+// through libjpeg itself, and the cells' decode through either reader; a page of the same
+// photos as a camera writes them, with EXIF thumbnails, in cells the thumbnails cover and in
+// cells twice as large, next to the 1/8 decode of those files; album creation to its
 // first page with 10 000 and 100 000 files, next to one listing and one page display of the
 // same folder; and the album's file list filled from a folder of 100 000 files, next to
 // listing that folder alone and through QDir.
@@ -18,6 +20,7 @@
 #include "platform/toolkit/forms.h"
 #include "platform/toolkit/imagebox.h"
 #include "platform/toolkit/label.h"
+#include "platform/pictures/cellpictures.h"
 #include "platform/pictures/picture.h"
 #include "platform/pictures/picturecache.h"
 #include "platform/pictures/thumbnails.h"
@@ -44,6 +47,8 @@
 #include <QtConcurrent/QtConcurrentMap>
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
+#include <cmath>
 #include <csetjmp>
 #include <cstdio>
 #include <iostream>
@@ -468,19 +473,84 @@ bool libjpegScaledDecode(const QString &path)
     return reussi;
 }
 
-void LibjpegScaledDecodeTwoThreads(benchmark::State &state)
+// libjpegScaledDecode() of each of `paths` on a pool of two threads.
+void libjpegScaledDecodeTwoThreads(benchmark::State &state, const QStringList &paths)
 {
     QThreadPool pool;
     pool.setMaxThreadCount(2);
     for (auto _ : state) {
         QAtomicInt failed = 0;
-        QtConcurrent::blockingMap(&pool, benchfiles::photos(), [&](const QString &path) {
+        QtConcurrent::blockingMap(&pool, paths, [&](const QString &path) {
             if (!libjpegScaledDecode(path))
                 failed.storeRelaxed(1);
         });
         if (failed.loadRelaxed())
             state.SkipWithError("a photo was not decoded");
     }
+    state.SetItemsProcessed(state.iterations() * benchfiles::PageSize);
+}
+
+void LibjpegScaledDecodeTwoThreads(benchmark::State &state)
+{
+    libjpegScaledDecodeTwoThreads(state, benchfiles::photos());
+}
+
+// The limit for the camera photos: the same decode of the same files.
+void CameraLibjpegScaledDecodeTwoThreads(benchmark::State &state)
+{
+    libjpegScaledDecodeTwoThreads(state, benchfiles::cameraPhotos());
+}
+
+// The mean absolute difference per channel (out of 255) between the cells of `paths` made
+// from their previews and the cells decoded from the photos at 1/8, over the files whose
+// preview serves `cell`; -1 when none does. `served` gets their number.
+double previewDifference(const QStringList &paths, const QSize &cell, int &served)
+{
+    double total = 0;
+    qint64 values = 0;
+    served = 0;
+    for (const QString &path : paths) {
+        const tk::Picture preview = tk::Picture::loadPreview(path, cell);
+        if (preview.isNull())
+            continue;
+        ++served;
+        const QImage fromPreview =
+            preview.image().scaled(cell, Qt::IgnoreAspectRatio, Qt::SmoothTransformation).convertToFormat(QImage::Format_RGB32);
+        const QImage decoded = tk::Picture::load(path, cell).image().convertToFormat(QImage::Format_RGB32);
+        for (int y = 0; y < cell.height(); ++y) {
+            const auto *a = reinterpret_cast<const QRgb *>(fromPreview.constScanLine(y));
+            const auto *b = reinterpret_cast<const QRgb *>(decoded.constScanLine(y));
+            for (int x = 0; x < cell.width(); ++x) {
+                total += std::abs(qRed(a[x]) - qRed(b[x])) + std::abs(qGreen(a[x]) - qGreen(b[x]))
+                    + std::abs(qBlue(a[x]) - qBlue(b[x]));
+                values += 3;
+            }
+        }
+    }
+    return values > 0 ? total / double(values) : -1;
+}
+
+// The first display of a page of camera photos, cold (nothing in memory, no thumbnail on
+// disk), in cells of `range(0)` × `range(1)` device pixels: the cells loaded as the album
+// window loads them. At 91 × 68 they come from the EXIF thumbnails; at 182 × 136 (a screen of
+// two device pixels per point) the thumbnails are too small and the photos are decoded.
+// Counters: the cells served by previews, and their difference from the decoded cells.
+void CameraPageCells(benchmark::State &state)
+{
+    const QSize cell(int(state.range(0)), int(state.range(1)));
+    const QStringList &paths = benchfiles::cameraPhotos();
+    tk::CellPictures cells;
+    for (auto _ : state) {
+        state.PauseTiming();
+        toutOublier();
+        state.ResumeTiming();
+        const std::vector<tk::Picture> pictures = cells.load(paths, cell);
+        if (std::any_of(pictures.begin(), pictures.end(), [](const tk::Picture &p) { return p.isNull(); }))
+            state.SkipWithError("a photo has no cell");
+    }
+    int served = 0;
+    state.counters["mad_255"] = previewDifference(paths, cell, served);
+    state.counters["preview_cells"] = served;
     state.SetItemsProcessed(state.iterations() * benchfiles::PageSize);
 }
 
@@ -674,6 +744,8 @@ BENCHMARK(CellsLibjpegTwoThreads)->Unit(benchmark::kMillisecond)->UseRealTime()-
 BENCHMARK(FullDecodeTwoThreads)->Unit(benchmark::kMillisecond)->UseRealTime()->MeasureProcessCPUTime();
 BENCHMARK(ScaledDecodeTwoThreads)->Unit(benchmark::kMillisecond)->UseRealTime()->MeasureProcessCPUTime();
 BENCHMARK(LibjpegScaledDecodeTwoThreads)->Unit(benchmark::kMillisecond)->UseRealTime()->MeasureProcessCPUTime();
+BENCHMARK(CameraLibjpegScaledDecodeTwoThreads)->Unit(benchmark::kMillisecond)->UseRealTime()->MeasureProcessCPUTime();
+BENCHMARK(CameraPageCells)->Unit(benchmark::kMillisecond)->UseRealTime()->MeasureProcessCPUTime()->Args({91, 68})->Args({182, 136});
 BENCHMARK(ScaledDecodeOneThread)->Unit(benchmark::kMillisecond)->UseRealTime()->MeasureProcessCPUTime();
 BENCHMARK(CreationPremierePage)->Unit(benchmark::kMillisecond)->UseRealTime()->MeasureProcessCPUTime()->Arg(10000)->Arg(100000);
 BENCHMARK(CreationListeDonnee)->Unit(benchmark::kMillisecond)->UseRealTime()->MeasureProcessCPUTime()->Arg(10000)->Arg(100000);

@@ -5,8 +5,8 @@
 # The picture targets also have a budget: an input that takes more than a second, or an
 # allocation past the target's bound, is a finding as a crash is. The second is wall-clock
 # time: on a machine busy with other work, FUZZ_TIMEOUT=<seconds> gives more.
-# Usage: fuzz/run.sh [idl|metafile|jpeg|bitmap|all] [seconds]   (default: idl, 180 seconds)
-# "all" runs the four targets one after another, each for the seconds given.
+# Usage: fuzz/run.sh [idl|metafile|jpeg|preview|bitmap|all] [seconds]   (default: idl, 180 seconds)
+# "all" runs the five targets one after another, each for the seconds given.
 set -euo pipefail
 top=$(cd "$(dirname "$0")/.." && pwd)
 target=idl
@@ -17,7 +17,7 @@ fi
 seconds=${1:-180}
 timeout=${FUZZ_TIMEOUT:-1}
 if [[ $target == all ]]; then
-    for each in bitmap jpeg metafile idl; do
+    for each in bitmap jpeg preview metafile idl; do
         "$0" "$each" "$seconds"
     done
     exit 0
@@ -49,6 +49,16 @@ jpeg)
     libraries=(-ljpeg)
     # Two small JPEGs (an EXIF orientation, a progressive file), read besides the corpus.
     seeds=("$top/fuzz/seeds-jpeg")
+    ;;
+preview)
+    corpus="$top/fuzz/corpus-preview"
+    sources=("$top/platform/pictures/jpegdecoder.cpp" "$top/platform/pictures/jpegpreview.cpp")
+    # The head of a file is read up to 128 KB; the previews of the seeds lie in the first few.
+    max_len=40000
+    options=(-timeout=$timeout -malloc_limit_mb=128)
+    libraries=(-ljpeg)
+    # A small photo with an EXIF thumbnail and a multi-picture preview, and the JPEG seeds.
+    seeds=("$top/fuzz/seeds-preview" "$top/fuzz/seeds-jpeg")
     ;;
 bitmap)
     corpus="$top/fuzz/corpus-bitmap"

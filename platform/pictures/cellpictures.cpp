@@ -24,6 +24,11 @@ QImage stretched(const QImage &image, const QSize &cell)
     return image.size() == cell ? image : image.scaled(cell, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
 }
 
+bool covers(const QSize &size, const QSize &cell)
+{
+    return size.width() >= cell.width() && size.height() >= cell.height();
+}
+
 Picture fromThumbnail(const QString &path, const FileState &state, const QSize &cell)
 {
     const QImage thumbnail = thumbnails::find(state, cell);
@@ -35,8 +40,26 @@ Picture fromThumbnail(const QString &path, const FileState &state, const QSize &
     return Picture::fromPixels(path, own, stretched(thumbnail, cell));
 }
 
+// The cell from the preview the camera wrote in the file, when one is large enough. A
+// thumbnail is made from it only when the preview fills the largest thumbnail: file managers
+// must not get a softer thumbnail from us than from the photo.
+Picture fromPreview(const QString &path, const FileState &state, const QSize &cell)
+{
+    const Picture preview = Picture::loadPreview(path, cell);
+    if (preview.isNull())
+        return preview;
+    const QSize largest(thumbnails::LargeSide, thumbnails::LargeSide);
+    const QImage image = preview.image();
+    if (covers(largest, cell) && qMax(image.width(), image.height()) >= thumbnails::LargeSide
+        && thumbnails::canStore(state))
+        thumbnails::storeLater(state, image.scaled(largest, Qt::KeepAspectRatio, Qt::SmoothTransformation), cell);
+    return preview.withPixels(stretched(image, cell));
+}
+
 Picture decoded(const QString &path, const FileState &state, const QSize &cell)
 {
+    if (Picture preview = fromPreview(path, state, cell); !preview.isNull())
+        return preview;
     const QSize largest(thumbnails::LargeSide, thumbnails::LargeSide);
     if (cell.width() > largest.width() || cell.height() > largest.height() || !thumbnails::canStore(state))
         return Picture::load(path, cell);

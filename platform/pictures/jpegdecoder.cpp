@@ -1,5 +1,7 @@
 #include "platform/pictures/jpegdecoder.h"
 
+#include "platform/pictures/exiftiff.h"
+
 #include <QIODevice>
 #include <QTransform>
 
@@ -22,9 +24,6 @@ constexpr qint64 readChunk = 64 * 1024;
 // The fixed parts of an EXIF segment.
 constexpr QByteArrayView exifHeader("Exif\0\0", 6);
 constexpr quint32 orientationTag = 0x0112;
-constexpr quint32 shortType = 3;
-constexpr qint64 tiffHeaderSize = 8;
-constexpr qint64 directoryEntrySize = 12;
 
 // The grey the decoder itself gives to the part of a picture its stream does not reach.
 constexpr QRgb missingRows = 0xff808080;
@@ -43,7 +42,12 @@ struct ErrorManager {
     std::longjmp(reinterpret_cast<ErrorManager *>(info->err)->jump, 1);
 }
 
-void keepQuiet(j_common_ptr, int) {}
+// Warnings are counted, as libjpeg's own reporter counts them, but not printed.
+void keepQuiet(j_common_ptr info, int level)
+{
+    if (level < 0)
+        ++info->err->num_warnings;
+}
 
 // Runs one libjpeg step; false when libjpeg gave up during it. The step holds no object with a
 // destructor of its own, so that jumping out of it skips nothing that needs one.
@@ -225,42 +229,17 @@ int exifOrientation(QByteArrayView segment)
 {
     if (!segment.startsWith(exifHeader))
         return 1;
-    const QByteArrayView tiff = segment.sliced(exifHeader.size());
-    const qint64 size = tiff.size();
-    if (size < tiffHeaderSize)
-        return 1;
-    bool bigEndian = false;
-    if (tiff.startsWith("MM"))
-        bigEndian = true;
-    else if (!tiff.startsWith("II"))
-        return 1;
-    // Every read below is inside the segment: each offset is checked before it is used.
-    const auto byteAt = [&](qint64 at) { return quint32(uchar(tiff[qsizetype(at)])); };
-    const auto read16 = [&](qint64 at) {
-        return bigEndian ? byteAt(at) << 8 | byteAt(at + 1) : byteAt(at + 1) << 8 | byteAt(at);
-    };
-    const auto read32 = [&](qint64 at) {
-        return bigEndian ? read16(at) << 16 | read16(at + 2) : read16(at + 2) << 16 | read16(at);
-    };
-    if (read16(2) != 42)
-        return 1;
+    const Tiff tiff(segment.sliced(exifHeader.size()));
     // Only the first directory is read: the orientation belongs there, so the chain of
     // directories after it (which a damaged file may loop) is never followed.
-    const qint64 directory = read32(4);
-    if (directory < tiffHeaderSize || directory > size - 2)
+    const std::optional<Tiff::Directory> directory = tiff.directory(tiff.firstDirectory());
+    if (!directory)
         return 1;
-    const qint64 entries = read16(directory);
-    const qint64 first = directory + 2;
-    if (entries > (size - first) / directoryEntrySize)
-        return 1;
-    for (qint64 i = 0; i < entries; ++i) {
-        const qint64 entry = first + i * directoryEntrySize;
-        if (read16(entry) != orientationTag)
+    for (const Tiff::Entry &entry : directory->entries) {
+        if (entry.tag != orientationTag)
             continue;
-        if (read16(entry + 2) != shortType || read32(entry + 4) != 1)
-            return 1;
-        const quint32 value = read16(entry + 8);
-        return value >= 1 && value <= 8 ? int(value) : 1;
+        const std::optional<quint32> value = entry.type == Tiff::ShortType ? tiff.number(entry) : std::nullopt;
+        return value && *value >= 1 && *value <= 8 ? int(*value) : 1;
     }
     return 1;
 }
@@ -275,7 +254,7 @@ QSize ownSize(QIODevice &device, qint64 maxMemoryBytes)
 }
 
 Decoded decode(QIODevice &device, const std::function<QSize(const QSize &)> &wanted, qint64 maxStoredPixels,
-               qint64 maxDecodedPixels, qint64 maxMemoryBytes)
+               qint64 maxDecodedPixels, qint64 maxMemoryBytes, std::optional<int> orientation)
 {
     Decompression decompression(device);
     jpeg_decompress_struct &info = decompression.info;
@@ -286,8 +265,9 @@ Decoded decode(QIODevice &device, const std::function<QSize(const QSize &)> &wan
     if (stored.isEmpty() || qint64(stored.width()) * stored.height() > maxStoredPixels)
         return {};
 
-    const int orientation = orientationOf(info);
-    const bool turned = turnsByQuarter(orientation);
+    if (!orientation)
+        orientation = orientationOf(info);
+    const bool turned = turnsByQuarter(*orientation);
     Decoded result;
     result.ownSize = turned ? stored.transposed() : stored;
     QSize target = wanted(result.ownSize);
@@ -329,7 +309,8 @@ Decoded decode(QIODevice &device, const std::function<QSize(const QSize &)> &wan
     for (int y = rowsDone; y < output.height(); ++y)
         std::fill_n(reinterpret_cast<QRgb *>(image.scanLine(y)), output.width(), missingRows);
 
-    result.image = upright(image, orientation);
+    result.whole = rowsDone == output.height() && info.err->num_warnings == 0;
+    result.image = upright(image, *orientation);
     return result;
 }
 

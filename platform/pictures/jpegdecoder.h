@@ -6,6 +6,7 @@
 #include <QSize>
 
 #include <functional>
+#include <optional>
 
 class QIODevice;
 
@@ -33,6 +34,7 @@ QSize ownSize(QIODevice &device, qint64 maxMemoryBytes);
 struct Decoded {
     QSize ownSize; // upright
     QImage image;  // upright, at the size decoded
+    bool whole = false; // every row decoded, from a stream that was neither cut short nor damaged
 };
 
 // Decodes the JPEG read from `device`. `wanted` is given the picture's own size, upright,
@@ -46,7 +48,10 @@ struct Decoded {
 // A stream cut short gives what was decoded (the rest of the picture is filled by the
 // decoder, as it does for every reader built on it); a stream the decoder cannot read gives a
 // null image. Never throws; never ends the process.
+//
+// `orientation`, when given, is applied in place of the one the stream names: a preview
+// embedded in a photo is stored as the photo is, and turned by the photo's orientation.
 Decoded decode(QIODevice &device, const std::function<QSize(const QSize &)> &wanted, qint64 maxStoredPixels,
-               qint64 maxDecodedPixels, qint64 maxMemoryBytes);
+               qint64 maxDecodedPixels, qint64 maxMemoryBytes, std::optional<int> orientation = std::nullopt);
 
 } // namespace tk::jpeg

@@ -3,6 +3,7 @@
 #include "platform/pictures/bitmapfile.h"
 #include "platform/files/filenames.h"
 #include "platform/pictures/jpegdecoder.h"
+#include "platform/pictures/jpegpreview.h"
 #include "platform/pictures/metafile.h"
 
 #include <QFile>
@@ -287,6 +288,18 @@ Picture Picture::loaded(const QString &path, const QSize &pixels, bool keepPropo
         picture.d = std::make_shared<const Data>(
             Data{path, decoded.ownSize, std::move(decoded.image), std::move(decoded.metafile)});
     return picture;
+}
+
+Picture Picture::loadPreview(const QString &path, const QSize &cell)
+{
+    QFile file;
+    if (!openPictureFile(path, file) || !jpeg::recognise(file.peek(2)))
+        return Picture();
+    jpeg::Decoded preview = jpeg::decodePreview(file, cell, maxDecodedPixels, maxJpegMemory);
+    // The photo's own size within the limits its decode would have.
+    if (preview.image.isNull() || pixelCount(preview.ownSize) > maxScalablePixels)
+        return Picture();
+    return fromPixels(path, preview.ownSize, std::move(preview.image));
 }
 
 Picture Picture::withPixels(QImage image) const

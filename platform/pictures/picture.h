@@ -41,6 +41,14 @@ public:
     // picture is loaded when the call returns.
     static std::vector<Picture> loadAll(const QStringList &paths, const QSize &shownPixels = QSize());
 
+    // The picture of a cell of `cell` pixels for the JPEG at `path` from the preview its
+    // camera wrote at the start of the file (platform/pictures/jpegpreview.h), when one covers
+    // the cell and shows the whole photo: its pixels are the preview's, upright and at least
+    // `cell` large, proportions kept; its size is the photo's. The empty picture otherwise,
+    // and for any file that is not a JPEG. Only cells use it: a preview is too small for the
+    // zoom window or a printed page.
+    static Picture loadPreview(const QString &path, const QSize &cell);
+
     // A picture embedded in the program: its pixels, no file behind them.
     static Picture fromImage(const QImage &image);
 

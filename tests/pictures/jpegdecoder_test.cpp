@@ -277,6 +277,28 @@ TEST(JpegDecoder, CutFileShowsWhatWasDecoded)
         ASSERT_EQ(byQt.size(), own.image().size());
         EXPECT_TRUE(near(own.image().pixel(200, 295), QColor(byQt.pixel(200, 295)), 8));
         EXPECT_EQ(Picture::load(path, QSize(40, 40)).image().size(), QSize(40, 40));
+        // The decoder tells a cut stream from a whole one.
+        EXPECT_FALSE(decodeBytes(whole.left(whole.size() * 6 / 10)).whole);
+        EXPECT_TRUE(decodeBytes(whole).whole);
+    }
+}
+
+// An orientation given by the caller replaces the stream's own: a preview is turned as its
+// photo is, whatever it says itself.
+TEST(JpegDecoder, AGivenOrientationReplacesTheStreams)
+{
+    const QImage upright = quarters(QSize(160, 120));
+    for (const int orientation : {1, 3, 6, 8}) {
+        SCOPED_TRACE(orientation);
+        // The stream says 3 (upside down), which the given orientation overrides.
+        const QByteArray bytes = testsupport::withExifOrientation(jpegOf(storedFor(upright, orientation)), 3);
+        QBuffer buffer;
+        buffer.setData(bytes);
+        buffer.open(QIODevice::ReadOnly);
+        const tk::jpeg::Decoded decoded = tk::jpeg::decode(
+            buffer, [](const QSize &) { return QSize(); }, noLimit, noLimit, noLimit, orientation);
+        EXPECT_EQ(decoded.ownSize, QSize(160, 120));
+        expectQuarters(decoded.image);
     }
 }
 

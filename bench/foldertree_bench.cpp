@@ -177,33 +177,36 @@ void Probe(benchmark::State &state)
 }
 BENCHMARK(Probe)->Unit(benchmark::kMillisecond)->Iterations(5);
 
+// The children of the big folder as the expansion reads them: lists and names.
+std::vector<FolderChild> readChildren(const FolderPtr &folder, ItemList list)
+{
+    std::shared_ptr<shell::IEnumIDList> enumerator;
+    folder->EnumObjects(0, 0xA0, enumerator);
+    std::vector<FolderChild> children;
+    OwnedIDL child;
+    while (enumerator->Next(1, child.out(), nullptr) == shell::S_OK) {
+        OwnedIDL absolute(ConcatIDL(list, child.get(), false, false));
+        QString name = GetDisplayName(folder, child.get(), shell::SHGDN_INFOLDER);
+        children.push_back({std::move(absolute), std::move(child), std::move(name)});
+    }
+    return children;
+}
+
 // The shell calls the expansion makes for each child, without a tree.
 void ShellCalls(benchmark::State &state)
 {
     BigFolder &big = bigFolder();
     const FolderPtr folder = BindToFolder(GetDesktopFolder(), big.list());
     for (auto _ : state) {
-        std::shared_ptr<shell::IEnumIDList> enumerator;
-        folder->EnumObjects(0, 0xA0, enumerator);
-        ItemList child = nullptr;
-        int count = 0;
-        while (enumerator->Next(1, &child, nullptr) == shell::S_OK) {
-            ItemList absolute = ConcatIDL(big.list(), child, false, false);
+        const std::vector<FolderChild> children = readChildren(folder, big.list());
+        for (const FolderChild &child : children) {
             std::uint32_t attributes = shell::SFGAO_HASSUBFOLDER | shell::SFGAO_SHARE;
-            shell::ConstItemList items[] = {child};
+            shell::ConstItemList items[] = {child.relative.get()};
             folder->GetAttributesOf(1, items, attributes);
-            benchmark::DoNotOptimize(shell::openIcon(GetIconIndex(absolute, shell::SHGFI_SMALLICON)));
-            benchmark::DoNotOptimize(GetDisplayName(folder, child, shell::SHGDN_INFOLDER));
-            ItemList copyAbsolute = DuplicateIDL(absolute);
-            ItemList copyRelative = DuplicateIDL(child);
-            benchmark::DoNotOptimize(GetPathFromIDL(copyAbsolute));
-            FreeIDL(copyAbsolute);
-            FreeIDL(copyRelative);
-            FreeIDL(absolute);
-            FreeIDL(child);
-            ++count;
+            benchmark::DoNotOptimize(shell::openIcon(GetIconIndex(child.absolute.get(), shell::SHGFI_SMALLICON)));
+            benchmark::DoNotOptimize(GetPathFromIDL(child.absolute.get()));
         }
-        state.counters["folders"] = count;
+        state.counters["folders"] = double(children.size());
     }
 }
 BENCHMARK(ShellCalls)->Unit(benchmark::kMillisecond)->Iterations(5);
@@ -212,18 +215,14 @@ BENCHMARK(ShellCalls)->Unit(benchmark::kMillisecond)->Iterations(5);
 void SortChildren(benchmark::State &state)
 {
     BigFolder &big = bigFolder();
-    ClearTree();
-    FillRoot(big.list());
     const FolderPtr folder = BindToFolder(GetDesktopFolder(), big.list());
-    std::vector<win::LPARAM> params;
-    for (int i = 2; i <= big.tree().count(); ++i)
-        params.push_back(GetItemParam(big.tree().item(i).handle()));
+    std::vector<FolderChild> children;
     for (auto _ : state) {
-        std::vector<win::LPARAM> order = params; // insertion order: the enumeration's
-        std::stable_sort(order.begin(), order.end(), [&](win::LPARAM a, win::LPARAM b) {
-            return CompareFolderItems(a, b, win::LPARAM(folder.get())) < 0;
-        });
-        benchmark::DoNotOptimize(order.data());
+        state.PauseTiming();
+        children = readChildren(folder, big.list());
+        state.ResumeTiming();
+        SortFolderChildren(folder, children);
+        benchmark::DoNotOptimize(children.data());
     }
 }
 BENCHMARK(SortChildren)->Unit(benchmark::kMillisecond)->Iterations(5);

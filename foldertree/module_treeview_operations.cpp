@@ -107,9 +107,7 @@ void ExpandFolder(ItemList absoluteList, HTREEITEM handle, const std::optional<N
     // by a record go with `children`.
     std::exception_ptr failure;
     std::vector<FolderChild> children;
-    if (folder && shell::SUCCEEDED(folder->EnumObjects(owner, shell::SHCONTF_FOLDERS | shell::SHCONTF_INCLUDEHIDDEN,
-                                                       enumerator)) &&
-        enumerator) {
+    if (folder && shell::SUCCEEDED(folder->EnumObjects(owner, shell::SHCONTF_FOLDERS, enumerator)) && enumerator) {
         try {
             unsigned long fetched = 0;
             for (;;) {
@@ -140,6 +138,46 @@ void ExpandFolder(ItemList absoluteList, HTREEITEM handle, const std::optional<N
     }
     if (failure)
         std::rethrow_exception(failure);
+}
+
+HTREEITEM InsertHiddenFolder(ItemList absoluteList, HTREEITEM handle, const Node &node, const QString &path)
+{
+    const FolderPtr folder = BindToFolder(GetDesktopFolder(), absoluteList);
+    std::shared_ptr<shell::IEnumIDList> enumerator;
+    if (!folder || shell::FAILED(folder->EnumObjects(0, shell::SHCONTF_FOLDERS | shell::SHCONTF_INCLUDEHIDDEN, enumerator))
+        || !enumerator)
+        return 0;
+    std::optional<FolderChild> found;
+    for (;;) {
+        OwnedIDL child;
+        if (enumerator->Next(1, child.out(), nullptr) != shell::S_OK)
+            break;
+        QString name = GetDisplayName(folder, child.get(), shell::SHGDN_INFOLDER);
+        if (!name.startsWith(u'.'))
+            continue;
+        OwnedIDL absolute(ConcatIDL(absoluteList, child.get(), false, false));
+        const QString childPath = GetPathFromIDL(absolute.get());
+        const bool exact = childPath == path;
+        if (exact || (!found && childPath.compare(path, Qt::CaseInsensitive) == 0))
+            found = FolderChild{std::move(absolute), std::move(child), std::move(name)};
+        if (exact)
+            break;
+    }
+    if (!found)
+        return 0;
+    const HWND window = objTreeView()->hWnd();
+    HTREEITEM last = 0;
+    for (auto child = HTREEITEM(SendMessageA(window, TVM_GETNEXTITEM, TVGN_CHILD, LPARAM(handle))); child != 0;
+         child = HTREEITEM(SendMessageA(window, TVM_GETNEXTITEM, TVGN_NEXT, LPARAM(child))))
+        last = child;
+    const HTREEITEM added = InsertFolderNode(node, folder, std::move(*found), handle, last);
+    // A folder whose only subfolders are hidden lost its button when it was expanded.
+    TVITEMA item;
+    item.mask = TVIF_CHILDREN;
+    item.hItem = handle;
+    item.cChildren = 1;
+    SendMessageA(window, TVM_SETITEMA, 0, reinterpret_cast<LPARAM>(&item));
+    return added;
 }
 
 void SortFolderChildren(const FolderPtr &folder, std::vector<FolderChild> &children)

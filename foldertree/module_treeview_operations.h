@@ -36,9 +36,16 @@ struct FolderChild {
 HTREEITEM InsertFolderNode(const std::optional<win::Node> &parentNode, const Module_Folder::FolderPtr &folder,
                            FolderChild &&child, HTREEITEM parentHandle, HTREEITEM previousHandle);
 
-// Adds the subfolders of the folder `absoluteList` under its item, in the folder's own order;
-// a folder without any loses its expand button. The list stays the caller's.
+// Adds the subfolders of the folder `absoluteList` under its item, in the folder's own order,
+// leaving out hidden ones (names starting with a dot) as file choosers do; a folder without
+// any loses its expand button. The list stays the caller's.
 void ExpandFolder(ItemList absoluteList, HTREEITEM handle, const std::optional<win::Node> &node);
+
+// Adds, as the last child of `node` (the item `handle`, the folder `absoluteList`), the hidden
+// subfolder whose path is `path` (spelled exactly, else differing only by case): expansions
+// leave hidden folders out, and a path that names one still reaches it. Gives the new item's
+// handle; 0 when the folder holds no such hidden subfolder.
+HTREEITEM InsertHiddenFolder(ItemList absoluteList, HTREEITEM handle, const win::Node &node, const QString &path);
 
 // Puts the children of `folder` in the folder's order (its CompareIDs).
 void SortFolderChildren(const Module_Folder::FolderPtr &folder, std::vector<FolderChild> &children);

@@ -3,7 +3,6 @@
 #include "platform/shell/location.h"
 #include "platform/shell/malloc.h"
 #include "platform/shell/strret.h"
-#include "platform/files/drives.h"
 #include "platform/files/filenames.h"
 #include "platform/files/naturalorder.h"
 
@@ -75,7 +74,7 @@ bool hasSubfolders(const QByteArray &path, int parent = -1, const QByteArray &na
     while (!found && (filled = ::getdents64(directory, entries, sizeof entries)) > 0) {
         for (ssize_t offset = 0; !found && offset < filled;) {
             const auto *entry = reinterpret_cast<const dirent64 *>(entries + offset);
-            found = isSubfolder(directory, entry->d_name, entry->d_type, true);
+            found = isSubfolder(directory, entry->d_name, entry->d_type, false);
             offset += entry->d_reclen;
         }
     }
@@ -90,8 +89,11 @@ bool hasSubfolders(const Location &where, int parent = -1, const QByteArray &nam
     case Kind::Computer:
         return true; // the computer is on the desktop, and "/" is on the computer
     case Kind::Drive:
+    case Kind::HomeDrive:
+    case Kind::PicturesDrive:
         // A drive is not opened to draw its button: a hung network mount or a reader without
-        // its medium would hold the window. Its first expansion tells.
+        // its medium would hold the window. Its first expansion tells. The person's folders
+        // beside the drives may be on such a mount too.
         return true;
     case Kind::Network:
         return false;
@@ -115,12 +117,16 @@ int rank(Kind kind)
         return 2;
     case Kind::Network:
         return 3;
+    case Kind::HomeDrive:
+        return 4;
+    case Kind::PicturesDrive:
+        return 5;
     case Kind::Desktop:
     case Kind::Drive:
     case Kind::Folder:
         break;
     }
-    return 4;
+    return 6;
 }
 
 int compareItems(const location::ItemView &first, const location::ItemView &second)
@@ -288,14 +294,16 @@ public:
             directory = ::opendir(path.constData());
             break;
         case Kind::Computer:
-            for (const QByteArray &drive : tk::drives())
-                fixed.push_back(location::encode({Kind::Drive, drive}));
+            for (const Item &entry : location::computerItems())
+                fixed.push_back(location::encode(entry));
             break;
         case Kind::Network:
             break;
         case Kind::Documents:
         case Kind::Home:
         case Kind::Drive:
+        case Kind::HomeDrive:
+        case Kind::PicturesDrive:
         case Kind::Folder:
             directory = ::opendir(m_where.path.constData());
             if (!directory)
@@ -353,6 +361,10 @@ public:
             return holdName(lastComponent(where->path), name);
         case Kind::Drive:
             return holdName(ownName, name);
+        case Kind::HomeDrive:
+            return wideName(QStringLiteral("Dossier personnel"), name);
+        case Kind::PicturesDrive:
+            return holdName(lastComponent(where->path), name);
         case Kind::Folder:
             break;
         }

@@ -174,6 +174,12 @@ void Ramivue::ExpandNode(const QString &Path)
         collapseToRoot();
         return;
     }
+    // The view fits itself to the tree once, at the end, rather than after each level.
+    struct Redraw {
+        win::HWND window;
+        ~Redraw() { win::SendMessageA(window, win::WM_SETREDRAW, 1, 0); }
+    } redraw{m_TView->hWnd()};
+    win::SendMessageA(m_TView->hWnd(), win::WM_SETREDRAW, 0, 0);
     // Every step may fail (a folder that cannot be read, a node gone): the navigation then
     // stops progressing at the last level found.
     tk::SkipFailingSteps steps;

@@ -111,7 +111,7 @@ std::uintptr_t SHGetFileInfoA(const char *pathOrList, std::uint32_t, SHFILEINFO 
     const bool open = flags & SHGFI_OPENICON;
     int icon = 0;
     if (flags & SHGFI_PIDL) {
-        const auto items = location::parse(reinterpret_cast<ConstItemList>(pathOrList));
+        const auto items = location::view(reinterpret_cast<ConstItemList>(pathOrList));
         const auto where = items ? location::resolve(*items) : std::nullopt;
         if (!where)
             return 0;

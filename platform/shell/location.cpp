@@ -84,10 +84,21 @@ std::optional<std::vector<Item>> parse(ConstItemList list)
     return items;
 }
 
-std::optional<Location> resolve(const Location &start, const std::vector<Item> &items)
+namespace {
+QByteArray bytesOf(const QByteArray &name)
+{
+    return name;
+}
+QByteArray bytesOf(QByteArrayView name)
+{
+    return name.toByteArray();
+}
+
+template <class Items>
+std::optional<Location> resolveItems(const Location &start, const Items &items)
 {
     Location where = start;
-    for (const Item &item : items) {
+    for (const auto &item : items) {
         const Kind parent = where.kind;
         // The desktop's path is looked up only when a folder of the desktop needs it: it costs
         // a read of the user's folder settings.
@@ -107,13 +118,13 @@ std::optional<Location> resolve(const Location &start, const std::vector<Item> &
         case Kind::Drive:
             if (parent != Kind::Computer)
                 return std::nullopt;
-            where = {Kind::Drive, drivePath(item.name)};
+            where = {Kind::Drive, drivePath(bytesOf(item.name))};
             break;
         case Kind::HomeDrive:
         case Kind::PicturesDrive:
             if (parent != Kind::Computer)
                 return std::nullopt;
-            where = {item.kind, withoutTrailingSeparator(item.name)};
+            where = {item.kind, withoutTrailingSeparator(bytesOf(item.name))};
             break;
         case Kind::Folder:
             if (where.path.isEmpty())
@@ -121,7 +132,7 @@ std::optional<Location> resolve(const Location &start, const std::vector<Item> &
             // Appended in place: a list of n folders costs n appends, not n copies of its path.
             if (!where.path.endsWith('/'))
                 where.path += '/';
-            where.path += item.name;
+            where.path.append(item.name);
             where.kind = Kind::Folder;
             break;
         case Kind::Desktop:
@@ -131,6 +142,17 @@ std::optional<Location> resolve(const Location &start, const std::vector<Item> &
     if (where.kind == Kind::Desktop)
         where.path = desktopPath();
     return where;
+}
+} // namespace
+
+std::optional<Location> resolve(const Location &start, const std::vector<Item> &items)
+{
+    return resolveItems(start, items);
+}
+
+std::optional<Location> resolve(const QVarLengthArray<ItemView, 4> &items)
+{
+    return resolveItems(Location{Kind::Desktop, {}}, items);
 }
 
 QByteArray encode(const Item &item)

@@ -53,6 +53,8 @@ inline std::optional<Location> resolve(const std::vector<Item> &items)
 {
     return resolve(Location{Kind::Desktop, {}}, items);
 }
+// The same from the desktop for items read in place: a deep list's names are not copied.
+std::optional<Location> resolve(const QVarLengthArray<ItemView, 4> &items);
 
 // The bytes of one item, count included.
 QByteArray encode(const Item &item);

@@ -245,7 +245,8 @@ private:
 
 class Folder final : public IShellFolder {
 public:
-    Folder(std::vector<Item> items, Location where) : m_items(std::move(items)), m_where(std::move(where)) {}
+    // `lastName` is the name of the last item of the list that leads here (none for the desktop).
+    Folder(QByteArray lastName, Location where) : m_lastName(std::move(lastName)), m_where(std::move(where)) {}
     ~Folder() override
     {
         if (m_directory >= 0)
@@ -265,9 +266,7 @@ public:
         auto where = location::resolve(m_where, *relative);
         if (!where)
             return E_INVALIDARG;
-        std::vector<Item> items = m_items;
-        items.insert(items.end(), relative->begin(), relative->end());
-        folder = std::make_shared<Folder>(std::move(items), std::move(*where));
+        folder = std::make_shared<Folder>(relative->back().name, std::move(*where));
         return S_OK;
     }
 
@@ -304,11 +303,19 @@ public:
         case Kind::Drive:
         case Kind::HomeDrive:
         case Kind::PicturesDrive:
-        case Kind::Folder:
-            directory = ::opendir(m_where.path.constData());
-            if (!directory)
+        case Kind::Folder: {
+            // Through the descriptor the lookups of the children's names use next: the path is
+            // walked once for both, and a deep folder's path is long.
+            const int kept = this->directory();
+            const int opened = kept >= 0 ? ::openat(kept, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC) : -1;
+            directory = opened >= 0 ? ::fdopendir(opened) : nullptr;
+            if (!directory) {
+                if (opened >= 0)
+                    ::close(opened);
                 return E_PATH_NOT_FOUND;
+            }
             break;
+        }
         }
         enumerator = std::make_shared<Enumerator>(std::move(fixed), directory, std::move(path), includeHidden);
         return S_OK;
@@ -348,7 +355,7 @@ public:
         const auto where = location::resolve(m_where, *relative);
         if (!where)
             return E_INVALIDARG;
-        const QByteArray &ownName = relative->empty() ? lastName() : relative->back().name;
+        const QByteArray &ownName = relative->empty() ? m_lastName : relative->back().name;
         switch (where->kind) {
         case Kind::Desktop:
             return wideName(QStringLiteral("Bureau"), name);
@@ -407,13 +414,7 @@ private:
         return m_directory;
     }
 
-    const QByteArray &lastName() const
-    {
-        static const QByteArray none;
-        return m_items.empty() ? none : m_items.back().name;
-    }
-
-    std::vector<Item> m_items;
+    QByteArray m_lastName;
     Location m_where;
     int m_directory = -1;
     bool m_directoryOpened = false;
@@ -434,7 +435,7 @@ int hexDigit(char16_t c)
 
 HRESULT SHGetDesktopFolder(std::shared_ptr<IShellFolder> &folder)
 {
-    static const auto desktop = std::make_shared<Folder>(std::vector<Item>(), Location{Kind::Desktop, {}});
+    static const auto desktop = std::make_shared<Folder>(QByteArray(), Location{Kind::Desktop, {}});
     folder = desktop;
     return S_OK;
 }
@@ -481,7 +482,7 @@ HRESULT SHGetSpecialFolderLocation(WindowHandle, int folder, ItemList &list)
 int SHGetPathFromIDListA(ConstItemList list, char *path)
 {
     path[0] = '\0';
-    const auto items = location::parse(list);
+    const auto items = location::view(list);
     const auto where = items ? location::resolve(*items) : std::nullopt;
     if (!where || where->path.isEmpty())
         return 0;

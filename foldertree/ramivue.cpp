@@ -152,9 +152,10 @@ const cTVItem *Ramivue::recordBelow(const win::Node &parent, const QString &want
     return sameButCase;
 }
 
+namespace {
 // The record of the hidden folder `wanted` below `parent`, its node added: an expansion leaves
 // hidden folders out; null when `name` is no hidden name or the folder holds no such folder.
-static const cTVItem *hiddenRecordBelow(const win::Node &parent, const QString &name, const QString &wanted)
+const cTVItem *hiddenRecordBelow(const win::Node &parent, const QString &name, const QString &wanted)
 {
     if (!name.startsWith(QLatin1Char('.')))
         return nullptr;
@@ -164,6 +165,7 @@ static const cTVItem *hiddenRecordBelow(const win::Node &parent, const QString &
     const win::HTREEITEM added = InsertHiddenFolder(own->pidlFQ, parent.handle(), parent, wanted);
     return added ? colTVItems().ItemOfParam(GetItemParam(added)) : nullptr;
 }
+} // namespace
 
 void Ramivue::ExpandNode(const QString &Path)
 {

@@ -3,11 +3,17 @@
 // children in the folder's order, the insertion of the nodes into the tree view), and the probe
 // it is measured against: the least work that gives the same answer (Probe). The goal is an
 // expansion within twice the probe's processor time, both measured in the same run.
+//
+// Also the control opening a remembered folder 2 000 levels deep (DeepNavigation): the
+// navigation alone, the chain of folders made once before.
+#include "foldertree/kessaramivue.h"
 #include "foldertree/module_declaration.h"
 #include "foldertree/module_folder.h"
 #include "foldertree/module_idl_operations.h"
 #include "foldertree/module_subclass.h"
 #include "foldertree/module_treeview_operations.h"
+#include "foldertree/ramivue.h"
+#include "platform/com/control.h"
 #include "platform/files/filenames.h"
 #include "platform/files/naturalorder.h"
 
@@ -81,6 +87,7 @@ public:
     }
     ItemList list() const { return m_list; }
     const QByteArray &path() const { return m_big; }
+    QByteArray home() const { return QFile::encodeName(m_home.path()); }
     win::TreeView &tree() { return *m_tree; }
 
 private:
@@ -177,33 +184,36 @@ void Probe(benchmark::State &state)
 }
 BENCHMARK(Probe)->Unit(benchmark::kMillisecond)->Iterations(5);
 
+// The children of the big folder as the expansion reads them: lists and names.
+std::vector<FolderChild> readChildren(const FolderPtr &folder, ItemList list)
+{
+    std::shared_ptr<shell::IEnumIDList> enumerator;
+    folder->EnumObjects(0, 0xA0, enumerator);
+    std::vector<FolderChild> children;
+    OwnedIDL child;
+    while (enumerator->Next(1, child.out(), nullptr) == shell::S_OK) {
+        OwnedIDL absolute(ConcatIDL(list, child.get(), false, false));
+        QString name = GetDisplayName(folder, child.get(), shell::SHGDN_INFOLDER);
+        children.push_back({std::move(absolute), std::move(child), std::move(name)});
+    }
+    return children;
+}
+
 // The shell calls the expansion makes for each child, without a tree.
 void ShellCalls(benchmark::State &state)
 {
     BigFolder &big = bigFolder();
     const FolderPtr folder = BindToFolder(GetDesktopFolder(), big.list());
     for (auto _ : state) {
-        std::shared_ptr<shell::IEnumIDList> enumerator;
-        folder->EnumObjects(0, 0xA0, enumerator);
-        ItemList child = nullptr;
-        int count = 0;
-        while (enumerator->Next(1, &child, nullptr) == shell::S_OK) {
-            ItemList absolute = ConcatIDL(big.list(), child, false, false);
+        const std::vector<FolderChild> children = readChildren(folder, big.list());
+        for (const FolderChild &child : children) {
             std::uint32_t attributes = shell::SFGAO_HASSUBFOLDER | shell::SFGAO_SHARE;
-            shell::ConstItemList items[] = {child};
+            shell::ConstItemList items[] = {child.relative.get()};
             folder->GetAttributesOf(1, items, attributes);
-            benchmark::DoNotOptimize(shell::openIcon(GetIconIndex(absolute, shell::SHGFI_SMALLICON)));
-            benchmark::DoNotOptimize(GetDisplayName(folder, child, shell::SHGDN_INFOLDER));
-            ItemList copyAbsolute = DuplicateIDL(absolute);
-            ItemList copyRelative = DuplicateIDL(child);
-            benchmark::DoNotOptimize(GetPathFromIDL(copyAbsolute));
-            FreeIDL(copyAbsolute);
-            FreeIDL(copyRelative);
-            FreeIDL(absolute);
-            FreeIDL(child);
-            ++count;
+            benchmark::DoNotOptimize(shell::openIcon(GetIconIndex(child.absolute.get(), shell::SHGFI_SMALLICON)));
+            benchmark::DoNotOptimize(GetPathFromIDL(child.absolute.get()));
         }
-        state.counters["folders"] = count;
+        state.counters["folders"] = double(children.size());
     }
 }
 BENCHMARK(ShellCalls)->Unit(benchmark::kMillisecond)->Iterations(5);
@@ -212,18 +222,14 @@ BENCHMARK(ShellCalls)->Unit(benchmark::kMillisecond)->Iterations(5);
 void SortChildren(benchmark::State &state)
 {
     BigFolder &big = bigFolder();
-    ClearTree();
-    FillRoot(big.list());
     const FolderPtr folder = BindToFolder(GetDesktopFolder(), big.list());
-    std::vector<win::LPARAM> params;
-    for (int i = 2; i <= big.tree().count(); ++i)
-        params.push_back(GetItemParam(big.tree().item(i).handle()));
+    std::vector<FolderChild> children;
     for (auto _ : state) {
-        std::vector<win::LPARAM> order = params; // insertion order: the enumeration's
-        std::stable_sort(order.begin(), order.end(), [&](win::LPARAM a, win::LPARAM b) {
-            return CompareFolderItems(a, b, win::LPARAM(folder.get())) < 0;
-        });
-        benchmark::DoNotOptimize(order.data());
+        state.PauseTiming();
+        children = readChildren(folder, big.list());
+        state.ResumeTiming();
+        SortFolderChildren(folder, children);
+        benchmark::DoNotOptimize(children.data());
     }
 }
 BENCHMARK(SortChildren)->Unit(benchmark::kMillisecond)->Iterations(5);
@@ -256,6 +262,87 @@ void TreeInsertion(benchmark::State &state)
 }
 BENCHMARK(TreeInsertion)->Unit(benchmark::kMillisecond)->Iterations(5);
 
+// A chain of 2 000 folders "d" below the big folder's home, made and removed from inside the
+// chain (the kernel would walk the whole path for each folder named from the top), and a
+// control on "Poste de travail" hosted by a plain widget.
+class DeepChain final : private com::IControlSite {
+public:
+    static constexpr int Levels = 2000;
+
+    explicit DeepChain(const QByteArray &top) : m_path(top)
+    {
+        const int start = ::open(".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+        ::mkdir(top.constData(), 0755);
+        if (::chdir(top.constData()) == 0) {
+            for (int i = 0; i < Levels && ::mkdir("d", 0755) == 0 && ::chdir("d") == 0; ++i)
+                m_path += "/d";
+        }
+        ::fchdir(start);
+        ::close(start);
+
+        // The control makes its tree the current one: the other benchmarks keep theirs.
+        m_others = objTreeView();
+        m_host.resize(400, 600);
+        m_control = new Ramivue;
+        m_control->SetClientSite(this);
+        m_control->InitNew();
+        m_control->setRoot(KessaRamivue::PosteDeTravail);
+        objTreeView() = m_others;
+    }
+    ~DeepChain()
+    {
+        m_control->Close();
+        m_control->Release();
+        objTreeView() = m_others;
+        const int start = ::open(".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+        const int made = int(m_path.count("/d"));
+        if (::chdir(m_path.constData()) == 0) {
+            for (int i = 0; i < made && ::chdir("..") == 0; ++i)
+                ::rmdir("d");
+        }
+        ::fchdir(start);
+        ::close(start);
+    }
+    DeepChain(const DeepChain &) = delete;
+    DeepChain &operator=(const DeepChain &) = delete;
+
+    const QByteArray &path() const { return m_path; }
+    Ramivue &control() { return *m_control; }
+
+private:
+    QWidget *containerWidget() override { return &m_host; }
+    int twipsPerPixel() override { return 15; }
+    void propertyChanged(const QString &) override {}
+
+    QByteArray m_path;
+    QWidget m_host;
+    Ramivue *m_control = nullptr;
+    win::TreeView *m_others = nullptr;
+};
+
+DeepChain *g_deepChain = nullptr;
+
+// A remembered folder 2 000 levels deep opened in a fresh tree: from "Poste de travail" down
+// to its last folder, each level read and expanded.
+void DeepNavigation(benchmark::State &state)
+{
+    DeepChain &chain = *g_deepChain;
+    const QString path = tk::fromFileName(chain.path());
+    for (auto _ : state) {
+        state.PauseTiming();
+        chain.control().setChemin(QString());
+        chain.control().setRoot(KessaRamivue::PosteDeTravail);
+        state.ResumeTiming();
+        chain.control().setChemin(path);
+        state.PauseTiming();
+        if (chain.control().Chemin() != path)
+            state.SkipWithError("the navigation did not reach the last folder");
+        state.counters["levels"] = double(chain.path().count("/d"));
+        state.ResumeTiming();
+    }
+}
+BENCHMARK(DeepNavigation)->Unit(benchmark::kMillisecond)->Iterations(3);
+
 } // namespace
 
 int main(int argc, char **argv)
@@ -265,6 +352,8 @@ int main(int argc, char **argv)
     benchmark::Initialize(&argc, argv);
     BigFolder folder;
     g_bigFolder = &folder;
+    DeepChain chain(folder.home() + "/profond");
+    g_deepChain = &chain;
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
     return 0;

@@ -5,6 +5,7 @@
 #include "platform/files/filenames.h"
 
 
+#include <algorithm>
 #include <array>
 
 namespace Module_Folder {
@@ -68,6 +69,32 @@ QString GetPathFromIDL(ItemList list)
     if (!shell::SHGetPathFromIDListA(list, buffer.data()))
         return QString();
     return tk::fromFileName(QByteArray(buffer.data()));
+}
+
+QStringList GetComputerEntriesHolding(const QString &path)
+{
+    QStringList entries;
+    using Module_IDL_Operations::OwnedIDL;
+    const OwnedIDL computer(GetSpecialFolderIDL(0, shell::CSIDL_DRIVES));
+    const FolderPtr folder = BindToFolder(GetDesktopFolder(), computer.get());
+    std::shared_ptr<shell::IEnumIDList> enumerator;
+    if (!computer.get() || shell::FAILED(folder->EnumObjects(0, shell::SHCONTF_FOLDERS, enumerator)) || !enumerator)
+        return entries;
+    for (;;) {
+        OwnedIDL child;
+        if (enumerator->Next(1, child.out(), nullptr) != shell::S_OK)
+            break;
+        const OwnedIDL absolute(Module_IDL_Operations::ConcatIDL(computer.get(), child.get(), false, false));
+        const QString entry = GetPathFromIDL(absolute.get());
+        if (entry.isEmpty())
+            continue;
+        const QString folderPrefix = entry.endsWith(u'/') ? entry : entry + u'/';
+        if (path == entry || path == folderPrefix || path.startsWith(folderPrefix))
+            entries.append(entry);
+    }
+    std::stable_sort(entries.begin(), entries.end(),
+                     [](const QString &a, const QString &b) { return a.size() > b.size(); });
+    return entries;
 }
 
 std::uintptr_t GetFileInfo(const QString &path, std::uint32_t flags, shell::SHFILEINFO &info)

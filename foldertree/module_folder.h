@@ -5,6 +5,7 @@
 #include "platform/shell/shellfolder.h"
 
 #include <QString>
+#include <QStringList>
 
 #include <cstdint>
 #include <memory>
@@ -37,6 +38,11 @@ QString GetDisplayName(const FolderPtr &folder, ItemList item, std::uint32_t fla
 
 // The file-system path of an absolute list; empty text for a virtual folder or on failure.
 QString GetPathFromIDL(ItemList list);
+
+// The paths of the computer's entries (its drives and the person's folders listed beside them)
+// that hold `path`, the deepest first: "/home/anne/Images" before "/home/anne" before "/".
+// Each is spelled as its node's record spells it (a drive's path ends with its separator).
+QStringList GetComputerEntriesHolding(const QString &path);
 
 // SHGetFileInfoA for a path (flags as given) or an absolute list (SHGFI_PIDL added).
 std::uintptr_t GetFileInfo(const QString &path, std::uint32_t flags, shell::SHFILEINFO &info);

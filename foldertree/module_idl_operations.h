@@ -53,4 +53,35 @@ ItemList ConcatIDL(ItemList first, ItemList second, bool freeFirst, bool freeSec
 // refuses it, and sets the variable to null in every case.
 void FreeIDL(ItemList &list);
 
+// A list with one owner at a time, released with FreeIDL when its owner ends unless given up
+// with release().
+class OwnedIDL {
+public:
+    explicit OwnedIDL(ItemList list = nullptr) : m_list(list) {}
+    ~OwnedIDL() { FreeIDL(m_list); }
+    OwnedIDL(OwnedIDL &&other) noexcept : m_list(other.release()) {}
+    OwnedIDL &operator=(OwnedIDL &&other) noexcept
+    {
+        if (this != &other) {
+            FreeIDL(m_list);
+            m_list = other.release();
+        }
+        return *this;
+    }
+    OwnedIDL(const OwnedIDL &) = delete;
+    OwnedIDL &operator=(const OwnedIDL &) = delete;
+
+    ItemList get() const { return m_list; }
+    ItemList *out() { return &m_list; }
+    ItemList release()
+    {
+        const ItemList list = m_list;
+        m_list = nullptr;
+        return list;
+    }
+
+private:
+    ItemList m_list;
+};
+
 } // namespace Module_IDL_Operations

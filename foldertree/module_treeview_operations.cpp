@@ -3,6 +3,9 @@
 #include "foldertree/module_declaration.h"
 #include "foldertree/module_idl_operations.h"
 
+#include "platform/files/naturalorder.h"
+
+#include <algorithm>
 #include <exception>
 
 namespace Module_Treeview_Operations {
@@ -16,26 +19,26 @@ HTREEITEM FillRoot(ItemList rootList)
 {
     TreeView &tree = *objTreeView();
     tree.clear();
-    ItemList ownItem = CopyItemID(rootList, -1);
-    if (!ownItem)
+    FolderChild root{OwnedIDL(DuplicateIDL(rootList)), OwnedIDL(CopyItemID(rootList, -1)), QString()};
+    if (!root.relative.get())
         return 0;
     const FolderPtr parentFolder = GetParentFolder(rootList, true);
-    const HTREEITEM root = InsertFolderNode(std::nullopt, parentFolder, rootList, ownItem, 0, 0);
-    if (root) {
+    root.name = GetDisplayName(parentFolder, root.relative.get(), shell::SHGDN_INFOLDER);
+    const HTREEITEM handle = InsertFolderNode(std::nullopt, parentFolder, std::move(root), 0, 0);
+    if (handle) {
         tree.item(1).setSelected(true);
         tree.item(1).setExpanded(true);
     }
-    FreeIDL(ownItem);
-    return root;
+    return handle;
 }
 
-HTREEITEM InsertFolderNode(const std::optional<Node> &parentNode, const FolderPtr &folder, ItemList absoluteList,
-                           ItemList relativeList, HTREEITEM parentHandle, HTREEITEM previousHandle)
+HTREEITEM InsertFolderNode(const std::optional<Node> &parentNode, const FolderPtr &folder, FolderChild &&child,
+                           HTREEITEM parentHandle, HTREEITEM previousHandle)
 {
     TreeView &tree = *objTreeView();
     std::uint32_t attributes = shell::SFGAO_HASSUBFOLDER | shell::SFGAO_SHARE;
     if (folder) {
-        shell::ConstItemList item = relativeList;
+        shell::ConstItemList item = child.relative.get();
         folder->GetAttributesOf(1, &item, attributes);
     }
 
@@ -44,7 +47,8 @@ HTREEITEM InsertFolderNode(const std::optional<Node> &parentNode, const FolderPt
     item.cChildren = (attributes & shell::SFGAO_HASSUBFOLDER) ? 1 : 0;
     // One reading of the list gives both icons: the open one follows from the closed one.
     shell::SHFILEINFO icons;
-    const bool iconFound = GetFileInfo(absoluteList, shell::SHGFI_SMALLICON | shell::SHGFI_SYSICONINDEX, icons) != 0;
+    const bool iconFound =
+        GetFileInfo(child.absolute.get(), shell::SHGFI_SMALLICON | shell::SHGFI_SYSICONINDEX, icons) != 0;
     item.iImage = iconFound ? icons.iIcon : 0;
     item.iSelectedImage = iconFound ? shell::openIcon(icons.iIcon) : 0;
     if (attributes & shell::SFGAO_SHARE) {
@@ -53,8 +57,7 @@ HTREEITEM InsertFolderNode(const std::optional<Node> &parentNode, const FolderPt
         item.state = INDEXTOOVERLAYMASK(1);
     }
 
-    const QString text = GetDisplayName(folder, relativeList, shell::SHGDN_INFOLDER);
-    Node node = parentNode ? tree.add(*parentNode, TreeView::tvwChild, text) : tree.add(text);
+    Node node = parentNode ? tree.add(*parentNode, TreeView::tvwChild, child.name) : tree.add(child.name);
 
     const HWND window = tree.hWnd();
     HTREEITEM handle = 0;
@@ -72,37 +75,21 @@ HTREEITEM InsertFolderNode(const std::optional<Node> &parentNode, const FolderPt
     node.setTag(key);
 
     auto record = std::make_unique<cTVItem>();
-    record->pidlFQ = DuplicateIDL(absoluteList);
-    record->pidlRel = DuplicateIDL(relativeList);
+    record->pidlFQ = child.absolute.get();
+    record->pidlRel = child.relative.get();
     record->Path = GetPathFromIDL(record->pidlFQ);
     record->lParam = lParam;
     record->hNode = handle;
     try {
         colTVItems().Add(std::move(record), key);
     } catch (const std::exception &) {
-        // The key is taken: the record is not kept, nor are its lists.
-        FreeIDL(record->pidlRel);
-        FreeIDL(record->pidlFQ);
+        // The key is taken: the record is not kept, and its lists go with the child.
+        return handle;
     }
+    child.absolute.release();
+    child.relative.release();
     return handle;
 }
-
-namespace {
-// A list held by the expansion's loop, released however the loop ends.
-class LoopList {
-public:
-    explicit LoopList(ItemList list = nullptr) : m_list(list) {}
-    ~LoopList() { FreeIDL(m_list); }
-    LoopList(const LoopList &) = delete;
-    LoopList &operator=(const LoopList &) = delete;
-
-    ItemList get() const { return m_list; }
-    ItemList *out() { return &m_list; }
-
-private:
-    ItemList m_list;
-};
-} // namespace
 
 void ExpandFolder(ItemList absoluteList, HTREEITEM handle, const std::optional<Node> &node)
 {
@@ -114,36 +101,35 @@ void ExpandFolder(ItemList absoluteList, HTREEITEM handle, const std::optional<N
     const FolderPtr folder = BindToFolder(GetDesktopFolder(), absoluteList);
     std::shared_ptr<shell::IEnumIDList> enumerator;
     HTREEITEM previous = 0;
-    // An insertion that fails (memory or ids run out) ends the listing: the level keeps the
-    // children added so far, in order, and the failure goes on to the caller.
+    // The children are read, put in order, then added: the level is in order at every moment,
+    // and no sort of the tree's nodes follows. A failure (memory or ids run out) ends the
+    // level with the children added so far and goes on to the caller; the lists not yet taken
+    // by a record go with `children`.
     std::exception_ptr failure;
-    if (folder && shell::SUCCEEDED(folder->EnumObjects(owner, shell::SHCONTF_FOLDERS | shell::SHCONTF_INCLUDEHIDDEN,
-                                                       enumerator)) &&
-        enumerator) {
+    std::vector<FolderChild> children;
+    if (folder && shell::SUCCEEDED(folder->EnumObjects(owner, shell::SHCONTF_FOLDERS, enumerator)) && enumerator) {
         try {
             unsigned long fetched = 0;
             for (;;) {
-                LoopList child;
+                OwnedIDL child;
                 if (enumerator->Next(1, child.out(), &fetched) != shell::S_OK)
                     break;
-                const LoopList childAbsolute(ConcatIDL(absoluteList, child.get(), false, false));
-                if (childAbsolute.get())
-                    previous = InsertFolderNode(node, folder, childAbsolute.get(), child.get(), handle, previous);
+                OwnedIDL childAbsolute(ConcatIDL(absoluteList, child.get(), false, false));
+                if (!childAbsolute.get())
+                    continue;
+                QString name = GetDisplayName(folder, child.get(), shell::SHGDN_INFOLDER);
+                children.push_back({std::move(childAbsolute), std::move(child), std::move(name)});
             }
+            SortFolderChildren(folder, children);
+            for (FolderChild &child : children)
+                previous = InsertFolderNode(node, folder, std::move(child), handle, previous);
         } catch (...) {
             failure = std::current_exception();
         }
     }
 
-    // A failed insertion may have left a node without its record: the tree says what was added.
     // A failure is no sign that the folder has no subfolders: its button stays.
-    if (previous != 0 || (failure && SendMessageA(tree.hWnd(), TVM_GETNEXTITEM, TVGN_CHILD, LPARAM(handle)) != 0)) {
-        TVSORTCB sort;
-        sort.hParent = handle;
-        sort.lpfnCompare = &CompareFolderItems;
-        sort.lParam = reinterpret_cast<LPARAM>(folder.get());
-        SendMessageA(tree.hWnd(), TVM_SORTCHILDRENCB, 0, reinterpret_cast<LPARAM>(&sort));
-    } else if (!failure) {
+    if (previous == 0 && !failure) {
         TVITEMA item;
         item.mask = TVIF_CHILDREN;
         item.hItem = handle;
@@ -154,16 +140,79 @@ void ExpandFolder(ItemList absoluteList, HTREEITEM handle, const std::optional<N
         std::rethrow_exception(failure);
 }
 
-int CompareFolderItems(LPARAM lParam1, LPARAM lParam2, LPARAM folder)
+HTREEITEM InsertHiddenFolder(ItemList absoluteList, HTREEITEM handle, const Node &node, const QString &path)
 {
-    auto *shellFolder = reinterpret_cast<shell::IShellFolder *>(folder);
-    const cTVItem *first = colTVItems().ItemOfParam(lParam1);
-    const cTVItem *second = colTVItems().ItemOfParam(lParam2);
-    if (!shellFolder)
+    const FolderPtr folder = BindToFolder(GetDesktopFolder(), absoluteList);
+    std::shared_ptr<shell::IEnumIDList> enumerator;
+    if (!folder || shell::FAILED(folder->EnumObjects(0, shell::SHCONTF_FOLDERS | shell::SHCONTF_INCLUDEHIDDEN, enumerator))
+        || !enumerator)
         return 0;
-    const shell::HRESULT result =
-        shellFolder->CompareIDs(0, first ? first->pidlRel : nullptr, second ? second->pidlRel : nullptr);
-    return result >= 0 ? std::int16_t(result & 0xFFFF) : 0;
+    std::optional<FolderChild> found;
+    for (;;) {
+        OwnedIDL child;
+        if (enumerator->Next(1, child.out(), nullptr) != shell::S_OK)
+            break;
+        QString name = GetDisplayName(folder, child.get(), shell::SHGDN_INFOLDER);
+        if (!name.startsWith(u'.'))
+            continue;
+        OwnedIDL absolute(ConcatIDL(absoluteList, child.get(), false, false));
+        const QString childPath = GetPathFromIDL(absolute.get());
+        const bool exact = childPath == path;
+        if (exact || (!found && childPath.compare(path, Qt::CaseInsensitive) == 0))
+            found = FolderChild{std::move(absolute), std::move(child), std::move(name)};
+        if (exact)
+            break;
+    }
+    if (!found)
+        return 0;
+    const HWND window = objTreeView()->hWnd();
+    HTREEITEM last = 0;
+    for (auto child = HTREEITEM(SendMessageA(window, TVM_GETNEXTITEM, TVGN_CHILD, LPARAM(handle))); child != 0;
+         child = HTREEITEM(SendMessageA(window, TVM_GETNEXTITEM, TVGN_NEXT, LPARAM(child))))
+        last = child;
+    const HTREEITEM added = InsertFolderNode(node, folder, std::move(*found), handle, last);
+    // A folder whose only subfolders are hidden lost its button when it was expanded.
+    TVITEMA item;
+    item.mask = TVIF_CHILDREN;
+    item.hItem = handle;
+    item.cChildren = 1;
+    SendMessageA(window, TVM_SETITEMA, 0, reinterpret_cast<LPARAM>(&item));
+    return added;
+}
+
+void SortFolderChildren(const FolderPtr &folder, std::vector<FolderChild> &children)
+{
+    if (!folder || children.size() < 2)
+        return;
+    // Each name is folded once into a key, and the keys sorted: a folder of 10 000 subfolders
+    // costs 130 000 comparisons, too many to ask the folder for each. The folder has the last
+    // word: its order is total, so the keys' order is its order when every two neighbours agree
+    // with it; where one pair does not (its special items come first whatever their names), the
+    // folder sorts them itself.
+    std::vector<tk::NaturalKey> keys;
+    keys.reserve(children.size());
+    for (const FolderChild &child : children)
+        keys.emplace_back(child.name);
+    std::vector<std::size_t> order(children.size());
+    for (std::size_t i = 0; i < order.size(); ++i)
+        order[i] = i;
+    std::sort(order.begin(), order.end(), [&](std::size_t a, std::size_t b) { return keys[a] < keys[b]; });
+
+    auto compare = [&](std::size_t a, std::size_t b) {
+        const shell::HRESULT result = folder->CompareIDs(0, children[a].relative.get(), children[b].relative.get());
+        return result >= 0 ? std::int16_t(result & 0xFFFF) : 0;
+    };
+    bool agreed = true;
+    for (std::size_t i = 1; agreed && i < order.size(); ++i)
+        agreed = compare(order[i - 1], order[i]) <= 0;
+    if (!agreed)
+        std::stable_sort(order.begin(), order.end(), [&](std::size_t a, std::size_t b) { return compare(a, b) < 0; });
+
+    std::vector<FolderChild> sorted;
+    sorted.reserve(children.size());
+    for (const std::size_t i : order)
+        sorted.push_back(std::move(children[i]));
+    children = std::move(sorted);
 }
 
 void ClearTree()

@@ -152,6 +152,21 @@ const cTVItem *Ramivue::recordBelow(const win::Node &parent, const QString &want
     return sameButCase;
 }
 
+namespace {
+// The record of the hidden folder `wanted` below `parent`, its node added: an expansion leaves
+// hidden folders out; null when `name` is no hidden name or the folder holds no such folder.
+const cTVItem *hiddenRecordBelow(const win::Node &parent, const QString &name, const QString &wanted)
+{
+    if (!name.startsWith(QLatin1Char('.')))
+        return nullptr;
+    const cTVItem *own = colTVItems().ItemOfParam(GetItemParam(parent.handle()));
+    if (!own)
+        return nullptr;
+    const win::HTREEITEM added = InsertHiddenFolder(own->pidlFQ, parent.handle(), parent, wanted);
+    return added ? colTVItems().ItemOfParam(GetItemParam(added)) : nullptr;
+}
+} // namespace
+
 void Ramivue::ExpandNode(const QString &Path)
 {
     objTreeView() = m_TView.get();
@@ -161,13 +176,32 @@ void Ramivue::ExpandNode(const QString &Path)
         collapseToRoot();
         return;
     }
+    // The view fits itself to the tree once, at the end, rather than after each level.
+    struct Redraw {
+        win::HWND window;
+        ~Redraw() { win::SendMessageA(window, win::WM_SETREDRAW, 1, 0); }
+    } redraw{m_TView->hWnd()};
+    win::SendMessageA(m_TView->hWnd(), win::WM_SETREDRAW, 0, 0);
     // Every step may fail (a folder that cannot be read, a node gone): the navigation then
     // stops progressing at the last level found.
     tk::SkipFailingSteps steps;
     const QStringList parts = Path.split(QLatin1Char('/'));
-    QString prefix = parts.first();
-    if (!prefix.endsWith(QLatin1Char('/')))
-        prefix += QLatin1Char('/');
+
+    // The ways in, tried in turn until the first level of one is found: each entry of "Poste de
+    // travail" that holds the path, the deepest first (a folder under the pictures folder opens
+    // below that entry, not below the home folder or "/"), then the path's own first part.
+    std::vector<QStringList> routes;
+    steps.run([&] {
+        for (const QString &entry : Module_Folder::GetComputerEntriesHolding(Path)) {
+            const QString folder = entry.size() > 1 && entry.endsWith(QLatin1Char('/')) ? entry.chopped(1) : entry;
+            const qsizetype covered = folder == QLatin1String("/") ? 1 : folder.count(QLatin1Char('/')) + 1;
+            routes.push_back(QStringList{entry} + parts.mid(covered));
+        }
+    });
+    QString first = parts.first();
+    if (!first.endsWith(QLatin1Char('/')))
+        first += QLatin1Char('/');
+    routes.push_back(QStringList{first} + parts.mid(1));
 
     TVItemCollection &records = colTVItems();
     // A record's path matches the prefix case-insensitively, unless another record spells the
@@ -187,32 +221,23 @@ void Ramivue::ExpandNode(const QString &Path)
     };
 
     // The record's node is the level's folder: open it and go on with the next part.
+    QStringList levels;
+    QString prefix;
     std::optional<win::Node> remembered;
     auto take = [&](const cTVItem &record, win::Node node, int level) {
         remembered = node;
         m_Chemin = record.Path;
         node.setExpanded(true);
-        if (level + 1 < parts.size()) {
+        if (level + 1 < levels.size()) {
             if (!prefix.endsWith(QLatin1Char('/')))
                 prefix += QLatin1Char('/');
-            prefix += parts.at(level + 1);
+            prefix += levels.at(level + 1);
         }
     };
 
-    for (int level = 0; level < parts.size(); ++level) {
-        // Below a level found, the next one can only be that folder or one of its children, just
-        // read: looking there alone keeps a deep path from costing a pass over the whole tree
-        // per level.
-        if (remembered) {
-            const win::Node parent = *std::exchange(remembered, std::nullopt);
-            steps.run([&] {
-                if (const cTVItem *record = recordBelow(parent, prefix))
-                    if (const std::optional<win::Node> node = NodeFromParam(record->lParam))
-                        take(*record, *node, level);
-            });
-            continue;
-        }
-        // Records added by an expansion during the pass are visited in the same pass.
+    // One pass over every record for the level's folder. Records added by an expansion during
+    // the pass are visited in the same pass.
+    auto passOverRecords = [&](int level) {
         for (int position = 1; position <= records.Count(); ++position) {
             bool matched = false;
             steps.run([&] {
@@ -242,6 +267,32 @@ void Ramivue::ExpandNode(const QString &Path)
             if (matched)
                 break;
         }
+    };
+
+    for (const QStringList &route : routes) {
+        levels = route;
+        prefix = route.first();
+        passOverRecords(0);
+        if (remembered)
+            break;
+    }
+    for (int level = 1; level < levels.size(); ++level) {
+        // Below a level found, the next one can only be that folder or one of its children, just
+        // read (or, for a hidden folder, added now): looking there alone keeps a deep path from
+        // costing a pass over the whole tree per level.
+        if (remembered) {
+            const win::Node parent = *std::exchange(remembered, std::nullopt);
+            steps.run([&] {
+                const cTVItem *record = recordBelow(parent, prefix);
+                if (!record)
+                    record = hiddenRecordBelow(parent, levels.at(level), prefix);
+                if (record)
+                    if (const std::optional<win::Node> node = NodeFromParam(record->lParam))
+                        take(*record, *node, level);
+            });
+            continue;
+        }
+        passOverRecords(level);
     }
     if (remembered) {
         steps.run([&] { remembered->EnsureVisible(); });

@@ -1,7 +1,6 @@
 #include "platform/shell/imagelist.h"
 
 #include "platform/shell/location.h"
-#include "platform/files/drives.h"
 
 #include <QApplication>
 #include <QStyle>
@@ -30,6 +29,7 @@ constexpr std::array<IconSource, IconCount> iconSources{{
     {"user-home", QStyle::SP_DirHomeIcon},
     {"folder-documents", QStyle::SP_DirIcon},
     {"network-workgroup", QStyle::SP_DriveNetIcon},
+    {"folder-pictures", QStyle::SP_DirIcon},
 }};
 
 int iconOf(Kind kind, const QByteArray &path)
@@ -44,7 +44,10 @@ int iconOf(Kind kind, const QByteArray &path)
     case Kind::Documents:
         return IconDocuments;
     case Kind::Home:
+    case Kind::HomeDrive:
         return IconHome;
+    case Kind::PicturesDrive:
+        return IconPictures;
     case Kind::Drive:
         return location::withoutTrailingSeparator(path) == "/" ? IconDrive : IconRemovableDrive;
     case Kind::Folder:
@@ -59,9 +62,9 @@ std::optional<Kind> kindOfPath(const QByteArray &path)
     if (!location::isDirectory(path))
         return std::nullopt;
     const QByteArray clean = location::withoutTrailingSeparator(path);
-    for (const QByteArray &drive : tk::drives()) {
-        if (clean == drive)
-            return Kind::Drive;
+    for (const location::Item &entry : location::computerItems()) {
+        if (clean == location::withoutTrailingSeparator(entry.name))
+            return entry.kind;
     }
     if (clean == location::withoutTrailingSeparator(location::homePath()))
         return Kind::Home;
@@ -108,7 +111,7 @@ std::uintptr_t SHGetFileInfoA(const char *pathOrList, std::uint32_t, SHFILEINFO 
     const bool open = flags & SHGFI_OPENICON;
     int icon = 0;
     if (flags & SHGFI_PIDL) {
-        const auto items = location::parse(reinterpret_cast<ConstItemList>(pathOrList));
+        const auto items = location::view(reinterpret_cast<ConstItemList>(pathOrList));
         const auto where = items ? location::resolve(*items) : std::nullopt;
         if (!where)
             return 0;

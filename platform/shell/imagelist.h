@@ -21,6 +21,7 @@ enum IconIndex : int {
     IconHome,
     IconDocuments,
     IconNetwork,
+    IconPictures,
     IconCount
 };
 

@@ -4,6 +4,7 @@
 #include "platform/shell/malloc.h"
 #include "platform/files/drives.h"
 #include "platform/files/filenames.h"
+#include "platform/files/userfolders.h"
 
 #include <QDir>
 #include <QFile>
@@ -32,6 +33,8 @@ bool validItem(const ItemView &item)
     case Kind::Home:
         return item.name.isEmpty();
     case Kind::Drive:
+    case Kind::HomeDrive:
+    case Kind::PicturesDrive:
         return item.name.startsWith('/')
             && !QByteArray::fromRawData(item.name.data(), item.name.size()).split('/').contains("..");
     case Kind::Folder:
@@ -55,7 +58,7 @@ std::optional<QVarLengthArray<ItemView, 4>> view(ConstItemList list)
     ConstItemList item = list;
     for (std::size_t i = 0; i < shape.items; ++i, item += item[0] | (item[1] << 8)) {
         const std::uint16_t count = static_cast<std::uint16_t>(item[0] | (item[1] << 8));
-        if (count < 4 || item[count - 1] != 0 || item[2] == 0 || item[2] > static_cast<std::uint8_t>(Kind::Folder))
+        if (count < 4 || item[count - 1] != 0 || item[2] == 0 || item[2] > static_cast<std::uint8_t>(Kind::PicturesDrive))
             return std::nullopt;
         const auto *name = reinterpret_cast<const char *>(item + 3);
         const qsizetype length = count - 4;
@@ -81,10 +84,21 @@ std::optional<std::vector<Item>> parse(ConstItemList list)
     return items;
 }
 
-std::optional<Location> resolve(const Location &start, const std::vector<Item> &items)
+namespace {
+QByteArray bytesOf(const QByteArray &name)
+{
+    return name;
+}
+QByteArray bytesOf(QByteArrayView name)
+{
+    return name.toByteArray();
+}
+
+template <class Items>
+std::optional<Location> resolveItems(const Location &start, const Items &items)
 {
     Location where = start;
-    for (const Item &item : items) {
+    for (const auto &item : items) {
         const Kind parent = where.kind;
         // The desktop's path is looked up only when a folder of the desktop needs it: it costs
         // a read of the user's folder settings.
@@ -104,7 +118,13 @@ std::optional<Location> resolve(const Location &start, const std::vector<Item> &
         case Kind::Drive:
             if (parent != Kind::Computer)
                 return std::nullopt;
-            where = {Kind::Drive, drivePath(item.name)};
+            where = {Kind::Drive, drivePath(bytesOf(item.name))};
+            break;
+        case Kind::HomeDrive:
+        case Kind::PicturesDrive:
+            if (parent != Kind::Computer)
+                return std::nullopt;
+            where = {item.kind, withoutTrailingSeparator(bytesOf(item.name))};
             break;
         case Kind::Folder:
             if (where.path.isEmpty())
@@ -112,7 +132,7 @@ std::optional<Location> resolve(const Location &start, const std::vector<Item> &
             // Appended in place: a list of n folders costs n appends, not n copies of its path.
             if (!where.path.endsWith('/'))
                 where.path += '/';
-            where.path += item.name;
+            where.path.append(item.name);
             where.kind = Kind::Folder;
             break;
         case Kind::Desktop:
@@ -122,6 +142,17 @@ std::optional<Location> resolve(const Location &start, const std::vector<Item> &
     if (where.kind == Kind::Desktop)
         where.path = desktopPath();
     return where;
+}
+} // namespace
+
+std::optional<Location> resolve(const Location &start, const std::vector<Item> &items)
+{
+    return resolveItems(start, items);
+}
+
+std::optional<Location> resolve(const QVarLengthArray<ItemView, 4> &items)
+{
+    return resolveItems(Location{Kind::Desktop, {}}, items);
 }
 
 QByteArray encode(const Item &item)
@@ -232,18 +263,42 @@ QByteArray drivePath(const QByteArray &mountPoint)
     return mountPoint.endsWith('/') ? mountPoint : mountPoint + '/';
 }
 
+std::vector<Item> computerItems()
+{
+    std::vector<Item> items;
+    if (const QByteArray home = tk::homeFolder(); home != "/" && isDirectory(home))
+        items.push_back({Kind::HomeDrive, home});
+    if (const QByteArray pictures = tk::picturesFolder(); !pictures.isEmpty())
+        items.push_back({Kind::PicturesDrive, pictures});
+    for (const QByteArray &drive : tk::drives())
+        items.push_back({Kind::Drive, drive});
+    return items;
+}
+
+QByteArray entryPath(const Item &item)
+{
+    return item.kind == Kind::Drive ? drivePath(item.name) : withoutTrailingSeparator(item.name);
+}
+
 std::optional<std::vector<Item>> itemsOfPath(const QByteArray &path)
 {
     if (!path.startsWith('/') || !isDirectory(path))
         return std::nullopt;
     const QByteArray clean = tk::toFileName(QDir::cleanPath(tk::fromFileName(path)));
-    QByteArray drive = "/";
-    for (const QByteArray &mount : tk::drives()) {
-        if (mount.size() > drive.size() && (clean == mount || clean.startsWith(drivePath(mount))))
-            drive = mount;
+    std::optional<Item> holder;
+    qsizetype held = 0;
+    for (const Item &entry : computerItems()) {
+        const QByteArray entryFolder = withoutTrailingSeparator(entry.name);
+        // On a tie (a pictures folder that is also a mount), the earlier entry stays.
+        if ((clean == entryFolder || clean.startsWith(drivePath(entryFolder))) && (!holder || entryFolder.size() > held)) {
+            holder = entry;
+            held = entryFolder.size();
+        }
     }
-    std::vector<Item> items{{Kind::Computer, {}}, {Kind::Drive, drive}};
-    for (const QByteArray &name : clean.mid(drive.size()).split('/')) {
+    if (!holder)
+        return std::nullopt;
+    std::vector<Item> items{{Kind::Computer, {}}, *holder};
+    for (const QByteArray &name : clean.mid(held).split('/')) {
         if (!name.isEmpty())
             items.push_back({Kind::Folder, name});
     }

@@ -14,10 +14,11 @@
 //
 // An item is: its 16-bit count, one kind byte, the name's bytes as the file system spells
 // them (no encoding assumed), and a NUL. Folders carry their name; drives their mount path;
-// the computer, the network, the documents and the home folder carry no name.
+// the person's home and pictures folders, as listed by the computer beside the drives, their
+// path; the computer, the network, and the desktop's documents and home folder carry no name.
 namespace shell::location {
 
-enum class Kind : std::uint8_t { Desktop = 0, Computer, Network, Documents, Home, Drive, Folder };
+enum class Kind : std::uint8_t { Desktop = 0, Computer, Network, Documents, Home, Drive, Folder, HomeDrive, PicturesDrive };
 
 struct Item {
     Kind kind;
@@ -52,6 +53,8 @@ inline std::optional<Location> resolve(const std::vector<Item> &items)
 {
     return resolve(Location{Kind::Desktop, {}}, items);
 }
+// The same from the desktop for items read in place: a deep list's names are not copied.
+std::optional<Location> resolve(const QVarLengthArray<ItemView, 4> &items);
 
 // The bytes of one item, count included.
 QByteArray encode(const Item &item);
@@ -72,8 +75,19 @@ QByteArray withoutTrailingSeparator(QByteArray path);
 // A drive's path ends with its separator.
 QByteArray drivePath(const QByteArray &mountPoint);
 
-// The absolute items of an existing folder: through the computer, the drive holding it
-// (the longest mount path that starts it) and its folders.
+// The items the computer lists, in its order: the person's home folder and pictures folder
+// (each when it is a folder, the home folder unless it is "/"), then the drives. Every part of
+// the namespace that needs the computer's entries (its listing, a path's items, an icon) takes
+// them from here.
+std::vector<Item> computerItems();
+
+// Where a computer's item leads, its path as SHGetPathFromIDListA spells it (a drive's ends
+// with its separator).
+QByteArray entryPath(const Item &item);
+
+// The absolute items of an existing folder: through the computer, the entry of the computer
+// holding it (the one with the longest path that starts it: the pictures folder rather than
+// the home folder, the home folder rather than "/") and its folders.
 std::optional<std::vector<Item>> itemsOfPath(const QByteArray &path);
 
 } // namespace shell::location

@@ -3,7 +3,6 @@
 #include "platform/shell/location.h"
 #include "platform/shell/malloc.h"
 #include "platform/shell/strret.h"
-#include "platform/files/drives.h"
 #include "platform/files/filenames.h"
 #include "platform/files/naturalorder.h"
 
@@ -75,7 +74,7 @@ bool hasSubfolders(const QByteArray &path, int parent = -1, const QByteArray &na
     while (!found && (filled = ::getdents64(directory, entries, sizeof entries)) > 0) {
         for (ssize_t offset = 0; !found && offset < filled;) {
             const auto *entry = reinterpret_cast<const dirent64 *>(entries + offset);
-            found = isSubfolder(directory, entry->d_name, entry->d_type, true);
+            found = isSubfolder(directory, entry->d_name, entry->d_type, false);
             offset += entry->d_reclen;
         }
     }
@@ -90,8 +89,11 @@ bool hasSubfolders(const Location &where, int parent = -1, const QByteArray &nam
     case Kind::Computer:
         return true; // the computer is on the desktop, and "/" is on the computer
     case Kind::Drive:
+    case Kind::HomeDrive:
+    case Kind::PicturesDrive:
         // A drive is not opened to draw its button: a hung network mount or a reader without
-        // its medium would hold the window. Its first expansion tells.
+        // its medium would hold the window. Its first expansion tells. The person's folders
+        // beside the drives may be on such a mount too.
         return true;
     case Kind::Network:
         return false;
@@ -115,12 +117,16 @@ int rank(Kind kind)
         return 2;
     case Kind::Network:
         return 3;
+    case Kind::HomeDrive:
+        return 4;
+    case Kind::PicturesDrive:
+        return 5;
     case Kind::Desktop:
     case Kind::Drive:
     case Kind::Folder:
         break;
     }
-    return 4;
+    return 6;
 }
 
 int compareItems(const location::ItemView &first, const location::ItemView &second)
@@ -239,7 +245,8 @@ private:
 
 class Folder final : public IShellFolder {
 public:
-    Folder(std::vector<Item> items, Location where) : m_items(std::move(items)), m_where(std::move(where)) {}
+    // `lastName` is the name of the last item of the list that leads here (none for the desktop).
+    Folder(QByteArray lastName, Location where) : m_lastName(std::move(lastName)), m_where(std::move(where)) {}
     ~Folder() override
     {
         if (m_directory >= 0)
@@ -259,9 +266,7 @@ public:
         auto where = location::resolve(m_where, *relative);
         if (!where)
             return E_INVALIDARG;
-        std::vector<Item> items = m_items;
-        items.insert(items.end(), relative->begin(), relative->end());
-        folder = std::make_shared<Folder>(std::move(items), std::move(*where));
+        folder = std::make_shared<Folder>(relative->back().name, std::move(*where));
         return S_OK;
     }
 
@@ -288,19 +293,29 @@ public:
             directory = ::opendir(path.constData());
             break;
         case Kind::Computer:
-            for (const QByteArray &drive : tk::drives())
-                fixed.push_back(location::encode({Kind::Drive, drive}));
+            for (const Item &entry : location::computerItems())
+                fixed.push_back(location::encode(entry));
             break;
         case Kind::Network:
             break;
         case Kind::Documents:
         case Kind::Home:
         case Kind::Drive:
-        case Kind::Folder:
-            directory = ::opendir(m_where.path.constData());
-            if (!directory)
+        case Kind::HomeDrive:
+        case Kind::PicturesDrive:
+        case Kind::Folder: {
+            // Through the descriptor the lookups of the children's names use next: the path is
+            // walked once for both, and a deep folder's path is long.
+            const int kept = this->directory();
+            const int opened = kept >= 0 ? ::openat(kept, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC) : -1;
+            directory = opened >= 0 ? ::fdopendir(opened) : nullptr;
+            if (!directory) {
+                if (opened >= 0)
+                    ::close(opened);
                 return E_PATH_NOT_FOUND;
+            }
             break;
+        }
         }
         enumerator = std::make_shared<Enumerator>(std::move(fixed), directory, std::move(path), includeHidden);
         return S_OK;
@@ -340,7 +355,7 @@ public:
         const auto where = location::resolve(m_where, *relative);
         if (!where)
             return E_INVALIDARG;
-        const QByteArray &ownName = relative->empty() ? lastName() : relative->back().name;
+        const QByteArray &ownName = relative->empty() ? m_lastName : relative->back().name;
         switch (where->kind) {
         case Kind::Desktop:
             return wideName(QStringLiteral("Bureau"), name);
@@ -353,6 +368,10 @@ public:
             return holdName(lastComponent(where->path), name);
         case Kind::Drive:
             return holdName(ownName, name);
+        case Kind::HomeDrive:
+            return wideName(QStringLiteral("Dossier personnel"), name);
+        case Kind::PicturesDrive:
+            return holdName(lastComponent(where->path), name);
         case Kind::Folder:
             break;
         }
@@ -395,13 +414,7 @@ private:
         return m_directory;
     }
 
-    const QByteArray &lastName() const
-    {
-        static const QByteArray none;
-        return m_items.empty() ? none : m_items.back().name;
-    }
-
-    std::vector<Item> m_items;
+    QByteArray m_lastName;
     Location m_where;
     int m_directory = -1;
     bool m_directoryOpened = false;
@@ -422,7 +435,7 @@ int hexDigit(char16_t c)
 
 HRESULT SHGetDesktopFolder(std::shared_ptr<IShellFolder> &folder)
 {
-    static const auto desktop = std::make_shared<Folder>(std::vector<Item>(), Location{Kind::Desktop, {}});
+    static const auto desktop = std::make_shared<Folder>(QByteArray(), Location{Kind::Desktop, {}});
     folder = desktop;
     return S_OK;
 }
@@ -469,7 +482,7 @@ HRESULT SHGetSpecialFolderLocation(WindowHandle, int folder, ItemList &list)
 int SHGetPathFromIDListA(ConstItemList list, char *path)
 {
     path[0] = '\0';
-    const auto items = location::parse(list);
+    const auto items = location::view(list);
     const auto where = items ? location::resolve(*items) : std::nullopt;
     if (!where || where->path.isEmpty())
         return 0;

@@ -10,9 +10,12 @@
 // The desktop ("Bureau") is the top of the namespace; its file-system path is the user's
 // desktop folder. It lists "Poste de travail", the user's documents folder and home folder
 // (each when it exists), then the desktop folder's own subfolders. "Poste de travail" has no
-// path and lists the drives: the root file system "/" and every volume mounted under /media,
-// /run/media or /mnt, read from the mount table without touching them. "Réseau" has no path and lists nothing. Below a drive, the documents,
-// the home folder or any folder come its subfolders. Only folders are ever listed.
+// path and lists the person's home folder ("Dossier personnel") and pictures folder (under its
+// own name), then the drives: the root file system "/" and every volume mounted under /media,
+// /run/media or /mnt, read from the mount table without touching them. "Réseau" has no path
+// and lists nothing. Below a drive, the documents, the home folder or any folder come its
+// subfolders. Only folders are ever listed; hidden ones (names starting with a dot) only when
+// asked for.
 namespace shell {
 
 class IEnumIDList;
@@ -40,21 +43,24 @@ public:
                                 std::shared_ptr<IEnumIDList> &enumerator) = 0;
 
     // Keeps in `attributes` only the flags that hold for every one of the `count` items.
-    // SFGAO_HASSUBFOLDER is decided by reading the folder only up to its first subfolder, but a
-    // drive is never read for it (it always has the flag);
+    // SFGAO_HASSUBFOLDER is decided by reading the folder only up to its first subfolder that
+    // is not hidden, but a drive, or the home or pictures folder the computer lists beside the
+    // drives, is never read for it (it always has the flag);
     // SFGAO_SHARE is always cleared (folders are not shared that way here). The empty list
     // answers for this folder itself.
     virtual HRESULT GetAttributesOf(unsigned count, const ConstItemList *items,
                                     std::uint32_t &attributes) = 0;
 
-    // The item's name: French names for the virtual folders, in the wide form; a drive's mount
-    // path and the documents and home folders' own names held in the record; a folder's name
+    // The item's name: French names for the virtual folders and the computer's home folder
+    // ("Dossier personnel"), in the wide form; a drive's mount path and the documents, home
+    // and pictures folders' own names held in the record; a folder's name
     // as an offset into the item. A name too long for the record comes in the wide form, so no
     // name is ever cut. The empty list names this folder itself.
     virtual HRESULT GetDisplayNameOf(ConstItemList item, std::uint32_t flags, STRRET &name) = 0;
 
-    // Orders two items of this folder: the computer, the documents, the home folder and the
-    // network first, then drives and folders in natural order of their names. The result's
+    // Orders two items of this folder: the computer, the documents, the home folder, the
+    // network, the computer's home folder and pictures folder first, then drives and folders
+    // in natural order of their names. The result's
     // low 16 bits, read as a signed number, are negative, zero or positive.
     virtual HRESULT CompareIDs(std::intptr_t parameter, ConstItemList first, ConstItemList second) = 0;
 };

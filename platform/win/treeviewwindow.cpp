@@ -227,12 +227,25 @@ LRESULT TreeViewWindow::handle(UINT message, WPARAM wParam, LPARAM lParam)
     case TVM_SETITEMA: return lParam && setItem(*reinterpret_cast<const TVITEMA *>(lParam));
     case TVM_SORTCHILDRENCB: return lParam && sortChildren(*reinterpret_cast<const TVSORTCB *>(lParam));
     case TVM_ENSUREVISIBLE: ensureVisible(HTREEITEM(lParam)); return 1;
+    case WM_SETREDRAW: setRedraw(wParam != 0); return 0;
     case OCM_NOTIFY:
         if (lParam && m_ownNotify)
             m_ownNotify(*reinterpret_cast<const NMTREEVIEWA *>(lParam));
         return 0;
     default: return 0;
     }
+}
+
+void TreeViewWindow::setRedraw(bool on)
+{
+    // The column fits its widest visible name: measured after every change, a navigation
+    // through thousands of levels would measure up to a thousand rows per level.
+    if (!on) {
+        m_view->header()->setSectionResizeMode(QHeaderView::Interactive);
+        return;
+    }
+    m_view->header()->setSectionResizeMode(QHeaderView::ResizeToContents);
+    m_view->header()->resizeSections(QHeaderView::ResizeToContents);
 }
 
 void TreeViewWindow::notify(int code, UINT action, HTREEITEM oldItem, HTREEITEM newItem)

@@ -187,6 +187,8 @@ private:
     Item *find(HTREEITEM item);
 
     std::unique_ptr<Model> m_model;
+    void setRedraw(bool on);
+
     QPointer<QTreeView> m_view; // gone first when the parent widget is destroyed before the window
     HWND m_hwnd = 0;
     std::unordered_map<HTREEITEM, Item> m_items; // 0: the invisible top of the tree

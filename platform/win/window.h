@@ -27,6 +27,9 @@ using WNDPROC = LRESULT (*)(HWND, UINT, WPARAM, LPARAM);
 
 constexpr UINT WM_DESTROY = 0x0002;
 constexpr UINT WM_NOTIFY = 0x004E;
+// wParam 0: many changes follow, the window stops fitting itself to them; nonzero: it fits
+// itself once to all of them and again after each change.
+constexpr UINT WM_SETREDRAW = 0x000B;
 constexpr UINT OCM_NOTIFY = 0x204E; // WM_NOTIFY reflected to the control that sent it
 constexpr int GWL_WNDPROC = -4;
 

@@ -133,9 +133,11 @@ TEST_F(Namespace, ComputerAndDrives)
     ASSERT_NE(folder, GetDesktopFolder());
 
     std::vector<ItemList> drives = items(folder);
-    ASSERT_FALSE(drives.empty());
-    EXPECT_EQ(GetDisplayName(folder, drives.front(), 1), QStringLiteral("/"));
-    ItemList root = ConcatIDL(computer, drives.front(), false, false);
+    const auto rootDrive = std::find_if(drives.begin(), drives.end(), [&](ItemList item) {
+        return GetDisplayName(folder, item, 1) == QStringLiteral("/");
+    });
+    ASSERT_NE(rootDrive, drives.end());
+    ItemList root = ConcatIDL(computer, *rootDrive, false, false);
     EXPECT_EQ(GetPathFromIDL(root), QStringLiteral("/"));
     EXPECT_EQ(GetIconIndex(root, shell::SHGFI_SMALLICON), shell::IconDrive);
 
@@ -149,6 +151,71 @@ TEST_F(Namespace, ComputerAndDrives)
     for (ItemList &item : drives)
         FreeIDL(item);
     FreeIDL(root);
+    FreeIDL(computer);
+}
+
+// The computer lists the person's home folder and pictures folder before the drives, and a
+// path is given through the deepest of them that holds it.
+TEST_F(Namespace, TheComputerListsThePersonsFoldersBeforeTheDrives)
+{
+    makeFolders(m_home, {QStringLiteral("Mes images/2004")});
+    QFile userDirs(m_home + QStringLiteral("/.config/user-dirs.dirs"));
+    ASSERT_TRUE(userDirs.open(QIODevice::WriteOnly));
+    userDirs.write("XDG_PICTURES_DIR=\"$HOME/Mes images\"\n");
+    userDirs.close();
+    const QString pictures = m_home + QStringLiteral("/Mes images");
+
+    ItemList computer = GetSpecialFolderIDL(0, 17);
+    FolderPtr folder = BindToFolder(GetDesktopFolder(), computer);
+    std::vector<ItemList> entries = items(folder);
+    ASSERT_GE(entries.size(), 3u);
+    const struct {
+        QString name;
+        QString path;
+        int icon;
+    } expected[] = {
+        {QStringLiteral("Dossier personnel"), m_home, shell::IconHome},
+        {QStringLiteral("Mes images"), pictures, shell::IconPictures},
+        {QStringLiteral("/"), QStringLiteral("/"), shell::IconDrive},
+    };
+    for (std::size_t i = 0; i < std::size(expected); ++i) {
+        SCOPED_TRACE(expected[i].name.toStdString());
+        EXPECT_EQ(GetDisplayName(folder, entries[i], shell::SHGDN_INFOLDER), expected[i].name);
+        ItemList absolute = ConcatIDL(computer, entries[i], false, false);
+        EXPECT_EQ(GetPathFromIDL(absolute), expected[i].path);
+        EXPECT_EQ(GetIconIndex(absolute, shell::SHGFI_SMALLICON), expected[i].icon);
+        EXPECT_EQ(GetIconIndex(expected[i].path, shell::SHGFI_SMALLICON), expected[i].icon);
+        std::uint32_t flags = shell::SFGAO_HASSUBFOLDER | shell::SFGAO_SHARE;
+        shell::ConstItemList asked[] = {entries[i]};
+        EXPECT_EQ(folder->GetAttributesOf(1, asked, flags), shell::S_OK);
+        EXPECT_EQ(flags, shell::SFGAO_HASSUBFOLDER);
+        if (i > 0)
+            EXPECT_LT(std::int16_t(folder->CompareIDs(0, entries[i - 1], entries[i]) & 0xFFFF), 0);
+        FreeIDL(absolute);
+    }
+
+    using shell::location::Kind;
+    const struct {
+        QString path;
+        Kind entry;
+        QByteArray entryName;
+        qsizetype folders;
+    } holders[] = {
+        {pictures + QStringLiteral("/2004"), Kind::PicturesDrive, QFile::encodeName(pictures), 1},
+        {m_home + QStringLiteral("/Desktop"), Kind::HomeDrive, QFile::encodeName(m_home), 1},
+        {QStringLiteral("/usr"), Kind::Drive, "/", 1},
+    };
+    for (const auto &holder : holders) {
+        SCOPED_TRACE(holder.path.toStdString());
+        const auto path = shell::location::itemsOfPath(QFile::encodeName(holder.path));
+        ASSERT_TRUE(path);
+        ASSERT_EQ(qsizetype(path->size()), 2 + holder.folders);
+        EXPECT_EQ((*path)[1].kind, holder.entry);
+        EXPECT_EQ((*path)[1].name, holder.entryName);
+    }
+
+    for (ItemList &entry : entries)
+        FreeIDL(entry);
     FreeIDL(computer);
 }
 
@@ -317,7 +384,7 @@ TEST_F(Namespace, HasSubfoldersAndNeverShared)
         bool hasSubfolder;
     } rows[] = {
         {QStringLiteral("parent"), true},   {QStringLiteral("vide"), false},
-        {QStringLiteral("fichiers"), false}, {QStringLiteral("secret"), true},
+        {QStringLiteral("fichiers"), false}, {QStringLiteral("secret"), false}, // only a hidden one
         {QStringLiteral("lien"), true},      {QStringLiteral("Poste de travail"), true},
         {QStringLiteral("photos"), true},    {QStringLiteral("images"), false},
     };
@@ -343,8 +410,8 @@ TEST_F(Namespace, HasSubfoldersBelowTheDesktop)
     makeFile(inside + QStringLiteral("/fichiers/photo.jpg"));
     ASSERT_EQ(::symlink("../parent", QFile::encodeName(inside + QStringLiteral("/lien/vers")).constData()), 0);
     ASSERT_EQ(::symlink("boucle", QFile::encodeName(inside + QStringLiteral("/vide/boucle")).constData()), 0);
-    const QStringList withSubfolder = {QStringLiteral("parent"), QStringLiteral("secret"), QStringLiteral("lien"),
-                                       QStringLiteral("été")};
+    // "secret" holds only a hidden folder, which the tree does not show.
+    const QStringList withSubfolder = {QStringLiteral("parent"), QStringLiteral("lien"), QStringLiteral("été")};
 
     ItemList list = desktopItem(QStringLiteral("dedans"));
     ASSERT_NE(list, nullptr);

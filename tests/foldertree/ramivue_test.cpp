@@ -113,18 +113,52 @@ TEST_F(ControlTest, DesktopRoot)
     EXPECT_EQ(item.cChildren, 1);
 }
 
-TEST_F(ControlTest, ComputerRootListsTheDrives)
+// The file naming the person's folders, in the temporary settings folder.
+void writeUserDirs(const QString &home, const QByteArray &contents)
 {
+    QFile file(home + QStringLiteral("/.config/user-dirs.dirs"));
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    file.write(contents);
+}
+
+// "Poste de travail" lists the home folder and the pictures folder before the drives, each
+// with the path of its folder.
+TEST_F(ControlTest, ComputerRootListsThePersonsFoldersThenTheDrives)
+{
+    makeFolders({home() + QStringLiteral("/Images"), home() + QStringLiteral("/Desktop")});
+    const struct {
+        const char *name;
+        QByteArray userDirs; // empty: no file
+        QStringList first;
+        QStringList paths;
+    } rows[] = {
+        {"no pictures folder named", {}, {QStringLiteral("Dossier personnel"), QStringLiteral("/")}, {home(), QStringLiteral("/")}},
+        {"a pictures folder", "XDG_PICTURES_DIR=\"$HOME/Images\"\n",
+         {QStringLiteral("Dossier personnel"), QStringLiteral("Images"), QStringLiteral("/")},
+         {home(), home() + QStringLiteral("/Images"), QStringLiteral("/")}},
+        {"the pictures folder is the home folder", "XDG_PICTURES_DIR=\"$HOME/\"\n",
+         {QStringLiteral("Dossier personnel"), QStringLiteral("/")}, {home(), QStringLiteral("/")}},
+        {"the pictures folder does not exist", "XDG_PICTURES_DIR=\"$HOME/Absent\"\n",
+         {QStringLiteral("Dossier personnel"), QStringLiteral("/")}, {home(), QStringLiteral("/")}},
+    };
     com::PropertyBag properties;
     properties.set(QStringLiteral("Root"), int(PosteDeTravail));
-    control(properties);
-    const win::Node root = tree().item(1);
-    EXPECT_EQ(root.text(), QStringLiteral("Poste de travail"));
-    EXPECT_EQ(recordOf(root)->Path, QString());
-    const QStringList drives = childTexts(root);
-    ASSERT_FALSE(drives.isEmpty());
-    EXPECT_EQ(drives.first(), QStringLiteral("/"));
-    EXPECT_EQ(recordOf(child(root, QStringLiteral("/")))->Path, QStringLiteral("/"));
+    com::ControlHost &host = control(properties);
+    for (const auto &row : rows) {
+        SCOPED_TRACE(row.name);
+        QFile::remove(home() + QStringLiteral("/.config/user-dirs.dirs"));
+        if (!row.userDirs.isEmpty())
+            writeUserDirs(home(), row.userDirs);
+        host.put(DISPID_Root, int(PosteDeTravail));
+        const win::Node root = tree().item(1);
+        EXPECT_EQ(root.text(), QStringLiteral("Poste de travail"));
+        EXPECT_EQ(recordOf(root)->Path, QString());
+        const QStringList children = childTexts(root);
+        ASSERT_GE(children.size(), row.first.size());
+        EXPECT_EQ(children.mid(0, row.first.size()), row.first);
+        for (qsizetype i = 0; i < row.first.size(); ++i)
+            EXPECT_EQ(recordOf(child(root, row.first[i]))->Path, row.paths[i]);
+    }
 }
 
 TEST_F(ControlTest, SpecialFolderAloneAndMissingOneFallsBackToTheDesktop)
@@ -146,7 +180,8 @@ TEST_F(ControlTest, SpecialFolderAloneAndMissingOneFallsBackToTheDesktop)
     EXPECT_EQ(host.get(DISPID_Root).toInt(), int(MesDocuments));
 }
 
-TEST_F(ControlTest, ChildrenInTheFolderOrderHiddenIncludedFilesNever)
+// Hidden folders are left out, as file choosers do.
+TEST_F(ControlTest, ChildrenInTheFolderOrderHiddenAndFilesNever)
 {
     const QString sorting = desktop() + QStringLiteral("/tri");
     makeFolders({sorting + QStringLiteral("/img10"), sorting + QStringLiteral("/img2"), sorting + QStringLiteral("/B"),
@@ -157,7 +192,7 @@ TEST_F(ControlTest, ChildrenInTheFolderOrderHiddenIncludedFilesNever)
     control();
     win::Node folder = child(tree().item(1), QStringLiteral("tri"));
     folder.setExpanded(true);
-    EXPECT_EQ(childTexts(folder), QStringList({QStringLiteral(".cachée"), QStringLiteral("a"), QStringLiteral("B"),
+    EXPECT_EQ(childTexts(folder), QStringList({QStringLiteral("a"), QStringLiteral("B"),
                                                QStringLiteral("img2"), QStringLiteral("img10")}));
     // Node indexes stay in the order the nodes were added, whatever the sort did.
     for (int i = 1; i <= tree().count(); ++i)
@@ -342,6 +377,67 @@ TEST_F(NavigationTest, ExpandNodeMethodNavigatesWithoutEvent)
     EXPECT_EQ(selectedPath(), home() + QStringLiteral("/Photos/2004"));
 }
 
+// A path is opened below the deepest entry of "Poste de travail" that holds it: the pictures
+// folder rather than the home folder, the home folder rather than "/".
+TEST_F(NavigationTest, APathOpensBelowTheDeepestEntryHoldingIt)
+{
+    writeUserDirs(home(), "XDG_PICTURES_DIR=\"$HOME/Photos\"\n");
+    const struct {
+        const char *name;
+        QString assigned;
+        QString entry; // the root's child the path opens below
+    } rows[] = {
+        {"under the pictures folder", home() + QStringLiteral("/Photos/2004"), QStringLiteral("Photos")},
+        {"the pictures folder itself", home() + QStringLiteral("/Photos"), QStringLiteral("Photos")},
+        {"under the home folder only", home() + QStringLiteral("/empty"), QStringLiteral("Dossier personnel")},
+        {"the home folder itself", home(), QStringLiteral("Dossier personnel")},
+        {"outside the home folder", QStringLiteral("/"), QStringLiteral("/")},
+    };
+    com::ControlHost &host = computer();
+    for (const auto &row : rows) {
+        SCOPED_TRACE(row.name);
+        host.put(DISPID_Root, int(PosteDeTravail));
+        host.put(DISPID_Chemin, row.assigned);
+        EXPECT_EQ(chemin(host), row.assigned);
+        EXPECT_EQ(selectedPath(), row.assigned);
+        win::Node entry(tree(), selectedItem());
+        while (entry.parent() && entry.parent()->parent())
+            entry = *entry.parent();
+        EXPECT_EQ(entry.text(), row.entry);
+    }
+}
+
+// Hidden folders are not shown, but a path that names one still reaches it: its node is added
+// as the path needs it, once.
+TEST_F(NavigationTest, HiddenFoldersAreLeftOutButReachable)
+{
+    makeFolders({home() + QStringLiteral("/.config/album/etat"), home() + QStringLiteral("/seul/.cache")});
+    com::ControlHost &host = computer();
+    host.put(DISPID_Chemin, home());
+    const win::Node personal(tree(), selectedItem());
+    EXPECT_EQ(personal.text(), QStringLiteral("Dossier personnel"));
+    EXPECT_FALSE(childTexts(personal).contains(QStringLiteral(".config")));
+    host.put(DISPID_Chemin, home() + QStringLiteral("/seul"));
+    EXPECT_TRUE(childTexts(win::Node(tree(), selectedItem())).isEmpty());
+
+    for (const QString &hidden : {home() + QStringLiteral("/.config/album"), home() + QStringLiteral("/seul/.cache")}) {
+        SCOPED_TRACE(hidden.toStdString());
+        changes = 0;
+        host.put(DISPID_Chemin, hidden);
+        EXPECT_EQ(chemin(host), hidden);
+        EXPECT_EQ(selectedPath(), hidden);
+        EXPECT_EQ(changes, 1);
+    }
+    EXPECT_EQ(childTexts(personal).count(QStringLiteral(".config")), 1);
+    host.put(DISPID_Chemin, home() + QStringLiteral("/.config/album/etat"));
+    EXPECT_EQ(selectedPath(), home() + QStringLiteral("/.config/album/etat"));
+    EXPECT_EQ(childTexts(personal).count(QStringLiteral(".config")), 1) << "the hidden folder is added once";
+    tree().window().select(0);
+    host.put(DISPID_Chemin, home() + QStringLiteral("/.absent"));
+    EXPECT_EQ(chemin(host), home());
+    EXPECT_EQ(selectedPath(), QStringLiteral("(rien)"));
+}
+
 // ---- Clicks and tooltips -------------------------------------------------------------------
 
 class ClickTest : public NavigationTest {
@@ -369,6 +465,20 @@ TEST_F(ClickTest, OnlyNodesWithAPathRaiseClick)
     click(root);
     EXPECT_EQ(chemin(host), QString());
     EXPECT_EQ(clicks, 1);
+}
+
+// The person's folders listed beside the drives are clicked as drives are.
+TEST_F(ClickTest, ThePersonsFoldersRaiseClickWithTheirPath)
+{
+    writeUserDirs(home(), "XDG_PICTURES_DIR=\"$HOME/Photos\"\n");
+    com::ControlHost &host = computer();
+    const win::Node root = tree().item(1);
+    click(child(root, QStringLiteral("Photos")));
+    EXPECT_EQ(chemin(host), home() + QStringLiteral("/Photos"));
+    EXPECT_EQ(clicks, 1);
+    click(child(root, QStringLiteral("Dossier personnel")));
+    EXPECT_EQ(chemin(host), home());
+    EXPECT_EQ(clicks, 2);
 }
 
 TEST_F(ClickTest, ANodeBeyondTheLongestPathHasNoPathAndListsNothing)

@@ -2,6 +2,7 @@
 #include "platform/win/treeview.h"
 #include "platform/win/window.h"
 
+#include <QCoreApplication>
 #include <QTest>
 #include <QTreeView>
 #include <QWidget>
@@ -252,6 +253,26 @@ TEST_F(TreeViewTest, ExpandingIsNotifiedBeforeEveryExpandOrCollapse)
     b.setExpanded(true);
     EXPECT_EQ(g_notifications.size(), 3u);
     EXPECT_FALSE(b.expanded());
+}
+
+// While redrawing is held the column keeps its width whatever is added; let go, it fits the
+// widest name at once.
+TEST_F(TreeViewTest, HeldRedrawingFitsTheColumnOnceAtTheEnd)
+{
+    host.show();
+    Node a = tree.add(QStringLiteral("a"));
+    QCoreApplication::processEvents();
+    QTreeView &view = *tree.window().view();
+    const int narrow = view.columnWidth(0);
+
+    SendMessageA(tree.hWnd(), WM_SETREDRAW, 0, 0);
+    tree.add(a, TreeView::tvwChild, QStringLiteral("un dossier au nom bien plus long que la colonne"));
+    a.setExpanded(true);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(view.columnWidth(0), narrow);
+
+    SendMessageA(tree.hWnd(), WM_SETREDRAW, 1, 0);
+    EXPECT_GT(view.columnWidth(0), narrow);
 }
 
 TEST_F(TreeViewTest, ItemFieldsAndRectangles)

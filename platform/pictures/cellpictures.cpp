@@ -152,6 +152,7 @@ void CellPictures::show(const QStringList &paths, const QSize &cell, Arrived arr
     const quint64 generation = m_state->next(true);
     m_pool.clear();
     m_showing.clear();
+    holdThumbnails(true);
 
     // What the handing over shares: the count still to hand, read and changed on this thread only.
     struct Page {
@@ -161,17 +162,23 @@ void CellPictures::show(const QStringList &paths, const QSize &cell, Arrived arr
     };
     const auto page = std::make_shared<Page>(Page{std::move(arrived), std::move(complete), paths.size()});
     const std::shared_ptr<State> state = m_state;
-    const auto hand = [state, generation, page](int index, const Picture &picture) {
+    // Called on this object's thread only, while it lives (through m_receiver).
+    const auto finish = [this, page] {
+        holdThumbnails(false);
+        if (page->complete)
+            page->complete();
+    };
+    const auto hand = [state, generation, page, finish](int index, const Picture &picture) {
         if (!state->showing(generation))
             return;
         page->arrived(index, picture);
-        if (--page->remaining == 0 && page->complete)
-            page->complete();
+        if (--page->remaining == 0)
+            finish();
     };
     if (paths.isEmpty()) {
-        QMetaObject::invokeMethod(&m_receiver, [state, generation, page] {
-            if (state->showing(generation) && page->complete)
-                page->complete();
+        QMetaObject::invokeMethod(&m_receiver, [state, generation, finish] {
+            if (state->showing(generation))
+                finish();
         }, Qt::QueuedConnection);
         return;
     }
@@ -222,6 +229,18 @@ void CellPictures::cancel()
     m_state->next(true);
     m_pool.clear();
     m_showing.clear();
+    holdThumbnails(false);
+}
+
+void CellPictures::holdThumbnails(bool hold)
+{
+    if (hold == m_holdingThumbnails)
+        return;
+    m_holdingThumbnails = hold;
+    if (hold)
+        thumbnails::holdStores();
+    else
+        thumbnails::releaseStores();
 }
 
 void CellPictures::waitForPrepared()

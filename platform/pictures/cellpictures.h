@@ -61,6 +61,9 @@ public:
     void waitForPrepared();
 
 private:
+    // Thumbnails wait while a page is being shown (thumbnails::holdStores()).
+    void holdThumbnails(bool hold);
+
     struct State;
     std::shared_ptr<State> m_state;
     LowPriorityPool m_pool;
@@ -69,6 +72,7 @@ private:
     QThreadPool m_showing;
     // Lives on the thread that made the object: the pictures shown are handed over through it.
     QObject m_receiver;
+    bool m_holdingThumbnails = false;
 };
 
 } // namespace tk

@@ -27,6 +27,8 @@ constexpr double LargeurClient = 11869;
 constexpr double HauteurClient = 8879;
 constexpr double LargeurEchelle = 12000;
 constexpr double HauteurEchelle = 9000;
+// The window's design size, set when it loads, before it is zoomed.
+constexpr double LargeurFenetre = 12000;
 
 // Cell positions in twips: picture tops and caption tops by row, left edges by column.
 constexpr double HautImage[6] = {90, 1512, 2934, 4356, 5778, 7200};
@@ -232,7 +234,7 @@ void Album::relierEvenements()
 void Album::load()
 {
     setHeightTwips(9000);
-    setWidthTwips(12000);
+    setWidthTwips(LargeurFenetre);
     for (Donnees::Compteur = 0; Donnees::Compteur <= 35; ++Donnees::Compteur) {
         Image2(Donnees::Compteur).setHeight(1079.392);
         Image2(Donnees::Compteur).setWidth(1079.798);
@@ -241,6 +243,7 @@ void Album::load()
     }
     FormZoomed::MemoriseDimensions(*this);
     FormZoomed::AppliqueZoom(*this);
+    FormZoomed::LargeurSelonControles(*this, LargeurFenetre);
     File1->setVisible(false);
     garderTextesEntiers();
 }

@@ -313,3 +313,27 @@ TEST_F(CellPicturesTest, AMetafileCellIsPlayedAtTheCellsSizeAndNeverThumbnailed)
     tk::thumbnails::waitForStores();
     EXPECT_TRUE(tk::thumbnails::find(*tk::fileState(path), cell).isNull()) << "no thumbnail written for it";
 }
+
+TEST_F(CellPicturesTest, ThumbnailsAreWrittenOnlyOnceThePageIsComplete)
+{
+    const QStringList paths = writePhotos(12, 800, 600);
+    CellPictures pages;
+    int handed = 0;
+    int thumbnailsBeforeComplete = 0;
+    bool complete = false;
+    pages.show(
+        paths, cell,
+        [&](int, const Picture &) {
+            ++handed;
+            tk::thumbnails::waitForStores();
+            for (const QString &path : paths)
+                thumbnailsBeforeComplete += tk::thumbnails::find(*tk::fileState(path), cell).isNull() ? 0 : 1;
+        },
+        [&] { complete = true; });
+    ASSERT_TRUE(QTest::qWaitFor([&] { return complete; }, 60000));
+    EXPECT_EQ(handed, 12);
+    EXPECT_EQ(thumbnailsBeforeComplete, 0) << "no thumbnail takes processor time from the page";
+    tk::thumbnails::waitForStores();
+    for (const QString &path : paths)
+        EXPECT_FALSE(tk::thumbnails::find(*tk::fileState(path), cell).isNull()) << "written once the page is there";
+}

@@ -70,10 +70,18 @@ FittedText fitCaption(const QString &text, const QFont &font, const QSize &box, 
     }
     // More than one line: each must fit the box's height, so the font gives up a little of
     // its size rather than the text its letters.
-    const QFontMetricsF metrics(font);
-    const double scale = std::clamp(box.height() / (maxLines * metrics.height()), FittedText::MinFitScale, 1.0);
+    // Lines are drawn a whole number of pixels apart; a font's rounded metrics do not shrink
+    // exactly with its size, hence the steps down.
+    const auto linesFit = [&](const QFont &candidate) {
+        return maxLines * std::ceil(QFontMetricsF(candidate).height()) <= box.height();
+    };
+    double scale = std::clamp(box.height() / (maxLines * QFontMetricsF(font).height()), FittedText::MinFitScale, 1.0);
     if (scale < 1.0)
         fitted.font.setPointSizeF(font.pointSizeF() * scale);
+    while (!linesFit(fitted.font) && scale > FittedText::MinFitScale) {
+        scale = std::max(FittedText::MinFitScale, scale - 0.02);
+        fitted.font.setPointSizeF(font.pointSizeF() * scale);
+    }
     lines = wrapped(text, fitted.font, width, maxLines);
     if (within(lines, fitted.font, width)) {
         fitted.lines = lines;

@@ -39,16 +39,17 @@ TEST_F(AlbumHiDpiTest, CellsAreDecodedAtTwiceTheirSizeInEachDirection)
     }
 }
 
-TEST_F(AlbumHiDpiTest, TheWindowIsLaidOutInDeviceIndependentPixels)
+TEST_F(AlbumHiDpiTest, TheWindowIsAsWideAsItsControlsWithNoBandBesideThem)
 {
-    // The screen the scaled display reports: 1280 × 1024 device pixels, 640 × 512 pixels.
-    ecran.setSizePixels(QSize(1280, 1024) / 2);
+    // A 1920 × 1080 screen scaled by 2 reports 960 × 540 pixels: too low to zoom the controls,
+    // wide enough to zoom the window's width to 120 %, which left a band of 160 pixels.
+    ecran.setSizePixels(QSize(1920, 1080) / 2);
     FormZoomed::reinitialiser();
     creerImages(1);
     Album &album = ouvrirAlbum();
-    // Not zoomed (below 9000 twips of height): the design's 800 × 600, not twice it, nor half.
-    EXPECT_NEAR(album.width(), 800 - 8, 2);
-    // The controls reach across the window as designed: no empty band on the right.
+    EXPECT_EQ(FormZoomed::ZoomHauteur(), 100);
+    EXPECT_EQ(album.widthTwips(), 12000) << "the design's width, as its controls";
     const QRect dernier = album.Command1->widget()->geometry();
     EXPECT_GT(dernier.right(), album.width() * 3 / 4);
+    EXPECT_LE(dernier.right(), album.width());
 }

@@ -10,6 +10,8 @@
 #include <QWidget>
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 namespace {
 
 constexpr QChar Ellipsis(0x2026);
@@ -104,12 +106,12 @@ TEST(FittedText, TwoLinesInABoxTooLowTakeASmallerFontDownToItsLimit)
     const QFontMetricsF metrics(font);
     const int width = int(advance(font, QStringLiteral("portrait-exif")));
     const QString name = QStringLiteral("portrait-exif.jpg");
-    // 1.7 lines: the font gives up 15 % of its size.
+    // 1.7 lines: the font gives up some 15 % of its size.
     const QSize low(width, int(1.7 * metrics.height()));
     const tk::FittedText smaller = tk::fitCaption(name, font, low, 2);
     expectWhole(name, smaller, low, 2);
     EXPECT_LT(smaller.font.pointSizeF(), font.pointSizeF());
-    EXPECT_LE(2 * QFontMetricsF(smaller.font).height(), low.height() + 0.5);
+    EXPECT_LE(2 * std::ceil(QFontMetricsF(smaller.font).height()), low.height()) << "two whole lines";
     // One line's height: never below the limit, whatever the box.
     const QSize flat(width, int(metrics.height()));
     const tk::FittedText limited = tk::fitCaption(name, font, flat, 2);

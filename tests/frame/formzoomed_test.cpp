@@ -208,7 +208,7 @@ TEST_F(FormZoomedTest, AWindowAsWideAsItsControlsLeavesNoBandBesideThem)
         {"1024x768: controls at 123 %, not the screen's 128 %", {1024, 768}, 14760},
         {"2560x1600 scaled by 2: 1280 x 800 at 128 %, not 160 %", {1280, 800}, 15360},
         {"1920x1080 scaled by 2: height out of range, 100 % and not 120 %", {960, 540}, 12000},
-        {"1920x1080: controls at 173 %, past the design width the spec keeps", {1920, 1080}, 20760},
+        {"1920x1080: controls at 173 %, past the design width AppliqueZoom keeps", {1920, 1080}, 20760},
     };
     for (const auto &c : cas) {
         SCOPED_TRACE(c.nom);

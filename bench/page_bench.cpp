@@ -56,6 +56,7 @@
 #include <map>
 #include <memory>
 #include <unistd.h>
+#include <vector>
 
 namespace {
 
@@ -113,6 +114,14 @@ void checkPage(benchmark::State &state, const Album &album)
     }
 }
 
+// Lets the event loop run until every cell of the page shown has its picture: the window
+// shows the page at once and fills its cells as their pictures arrive.
+void attendrePageComplete(const Album &album)
+{
+    while (album.casesEnAttente())
+        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+}
+
 // The thumbnails of the run, in a folder of its own (set in main).
 QTemporaryDir &cacheDesVignettes()
 {
@@ -143,13 +152,14 @@ void PageAffiche(benchmark::State &state)
     AlbumOuvert ouvert;
     Album &album = ouvert.charger();
     album.Travail();
-    QCoreApplication::processEvents();
+    attendrePageComplete(album);
     for (auto _ : state) {
         state.PauseTiming();
         toutOublier();
         state.ResumeTiming();
         album.Affiche();
         QCoreApplication::processEvents();
+        attendrePageComplete(album);
     }
     checkPage(state, album);
     const QSize cell = album.Image2(0).shownPixels();
@@ -165,15 +175,19 @@ void PageAfficheAgain(benchmark::State &state)
     AlbumOuvert ouvert(benchfiles::pagedFolder(), benchfiles::PagedPages * benchfiles::PageSize);
     Album &album = ouvert.charger();
     album.Travail();
+    attendrePageComplete(album);
     attendreLeCache(2 * benchfiles::PageSize);
     album.Suivant_Click();
+    attendrePageComplete(album);
     attendreLeCache(3 * benchfiles::PageSize);
     album.Precedent_Click();
     for (auto _ : state) {
         album.Suivant_Click();
         QCoreApplication::processEvents();
+        attendrePageComplete(album);
         album.Precedent_Click();
         QCoreApplication::processEvents();
+        attendrePageComplete(album);
     }
     checkPage(state, album);
     state.SetItemsProcessed(state.iterations() * 2);
@@ -186,7 +200,7 @@ void PageSuivantePreparee(benchmark::State &state)
     AlbumOuvert ouvert(benchfiles::pagedFolder(), benchfiles::PagedPages * benchfiles::PageSize);
     Album &album = ouvert.charger();
     album.Travail();
-    QCoreApplication::processEvents();
+    attendrePageComplete(album);
     int page = 1;
     for (auto _ : state) {
         state.PauseTiming();
@@ -195,9 +209,47 @@ void PageSuivantePreparee(benchmark::State &state)
         state.ResumeTiming();
         album.Suivant_Click();
         QCoreApplication::processEvents();
+        attendrePageComplete(album);
         ++page;
     }
     checkPage(state, album);
+}
+
+// "==>" to a page never seen (nothing of it decoded, prepared or thumbnailed): the time until
+// the window has painted the page with its captions and page label, before any picture; the
+// pictures then arrive outside the time. median_ms is the median of the moves.
+void PremierAffichageSuivant(benchmark::State &state)
+{
+    toutOublier();
+    AlbumOuvert ouvert(benchfiles::pagedFolder(), benchfiles::PagedPages * benchfiles::PageSize);
+    Album &album = ouvert.charger();
+    album.Travail();
+    attendrePageComplete(album);
+    std::vector<double> fois;
+    for (auto _ : state) {
+        toutOublier();
+        if (Donnees::PageCourante + 1 >= Donnees::NombrePages) {
+            Donnees::PageAffichee = 0;
+            Fichiers::reinitialiserCompteurs();
+            album.Travail();
+            attendrePageComplete(album);
+            toutOublier();
+        }
+        QElapsedTimer chrono;
+        chrono.start();
+        album.Suivant_Click();
+        album.repaint();
+        const double secondes = double(chrono.nsecsElapsed()) / 1e9;
+        state.SetIterationTime(secondes);
+        fois.push_back(secondes * 1000);
+        if (!album.casesEnAttente())
+            state.SkipWithError("the page was not new");
+        attendrePageComplete(album);
+    }
+    checkPage(state, album);
+    std::sort(fois.begin(), fois.end());
+    if (!fois.empty())
+        state.counters["median_ms"] = fois[fois.size() / 2];
 }
 
 // The first display in a new process of a page whose thumbnails exist: nothing in memory,
@@ -208,6 +260,7 @@ void PageAfficheVignettes(benchmark::State &state)
     AlbumOuvert ouvert;
     Album &album = ouvert.charger();
     album.Travail();
+    attendrePageComplete(album);
     tk::thumbnails::waitForStores();
     for (auto _ : state) {
         state.PauseTiming();
@@ -215,6 +268,7 @@ void PageAfficheVignettes(benchmark::State &state)
         state.ResumeTiming();
         album.Affiche();
         QCoreApplication::processEvents();
+        attendrePageComplete(album);
     }
     checkPage(state, album);
 }
@@ -232,6 +286,7 @@ int premierePageDansCeProcessus()
     chrono.start();
     album.Travail();
     QCoreApplication::processEvents();
+    attendrePageComplete(album);
     const qint64 nanosecondes = chrono.nsecsElapsed();
     for (int k = 0; k < benchfiles::PageSize; ++k) {
         if (album.Image2(k).picture().isNull())
@@ -251,7 +306,9 @@ void PageAfficheVignettesNouveauProcessus(benchmark::State &state)
     toutOublier();
     {
         AlbumOuvert ouvert;
-        ouvert.charger().Travail();
+        Album &album = ouvert.charger();
+        album.Travail();
+        attendrePageComplete(album);
         tk::thumbnails::waitForStores();
         ouvert.decharger();
     }
@@ -317,10 +374,10 @@ void Pages20(benchmark::State &state)
         AlbumOuvert ouvert(benchfiles::pagedFolder(), benchfiles::PagedPages * benchfiles::PageSize);
         Album &album = ouvert.charger();
         album.Travail();
-        QCoreApplication::processEvents();
+        attendrePageComplete(album);
         for (int page = 1; page < benchfiles::PagedPages; ++page) {
             album.Suivant_Click();
-            QCoreApplication::processEvents();
+            attendrePageComplete(album);
         }
         checkPage(state, album);
         ouvert.decharger();
@@ -343,6 +400,7 @@ void PageTravail(benchmark::State &state)
         Album &album = ouvert.charger();
         album.Travail();
         QCoreApplication::processEvents();
+        attendrePageComplete(album);
         checkPage(state, album);
         ouvert.decharger();
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
@@ -544,7 +602,12 @@ void CameraPageCells(benchmark::State &state)
         state.PauseTiming();
         toutOublier();
         state.ResumeTiming();
-        const std::vector<tk::Picture> pictures = cells.load(paths, cell);
+        std::vector<tk::Picture> pictures(std::size_t(paths.size()));
+        bool complete = false;
+        cells.show(paths, cell, [&](int index, const tk::Picture &picture) { pictures[std::size_t(index)] = picture; },
+                   [&] { complete = true; });
+        while (!complete)
+            QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
         if (std::any_of(pictures.begin(), pictures.end(), [](const tk::Picture &p) { return p.isNull(); }))
             state.SkipWithError("a photo has no cell");
     }
@@ -609,6 +672,7 @@ void CreationPremierePage(benchmark::State &state)
             return;
         }
         QCoreApplication::processEvents();
+        attendrePageComplete(*ouvert.forms().find<Album>(QStringLiteral("Album")));
         state.PauseTiming();
         checkPage(state, ouvert.forms().load<Album>(QStringLiteral("Album")));
         ouvert.decharger();
@@ -634,6 +698,7 @@ void CreationListeDonnee(benchmark::State &state)
             return;
         }
         QCoreApplication::processEvents();
+        attendrePageComplete(*ouvert.forms().find<Album>(QStringLiteral("Album")));
         state.PauseTiming();
         ouvert.decharger();
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
@@ -660,7 +725,7 @@ void CreationUnePage(benchmark::State &state)
     AlbumOuvert ouvert(dossier, int(state.range(0)));
     Album &album = ouvert.charger();
     album.Travail();
-    QCoreApplication::processEvents();
+    attendrePageComplete(album);
     for (auto _ : state) {
         state.PauseTiming();
         // The next page, prepared after each display, is left to finish outside the time.
@@ -669,6 +734,7 @@ void CreationUnePage(benchmark::State &state)
         state.ResumeTiming();
         album.Affiche();
         QCoreApplication::processEvents();
+        attendrePageComplete(album);
     }
     checkPage(state, album);
 }
@@ -734,6 +800,7 @@ void EntryList(benchmark::State &state)
 BENCHMARK(PageAffiche)->Unit(benchmark::kMillisecond)->UseRealTime()->MeasureProcessCPUTime();
 BENCHMARK(PageAfficheAgain)->Unit(benchmark::kMillisecond)->UseRealTime()->MeasureProcessCPUTime();
 BENCHMARK(PageSuivantePreparee)->Unit(benchmark::kMillisecond)->UseRealTime()->MeasureProcessCPUTime()->Iterations(8);
+BENCHMARK(PremierAffichageSuivant)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(12);
 BENCHMARK(PageAfficheVignettes)->Unit(benchmark::kMillisecond)->UseRealTime()->MeasureProcessCPUTime();
 BENCHMARK(PageAfficheVignettesNouveauProcessus)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(5);
 BENCHMARK(Pages20)->Unit(benchmark::kMillisecond)->UseRealTime()->MeasureProcessCPUTime()->Iterations(1);

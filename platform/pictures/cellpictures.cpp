@@ -1,10 +1,13 @@
 #include "platform/pictures/cellpictures.h"
 
+#include "platform/files/filenames.h"
 #include "platform/files/filestate.h"
+#include "platform/pictures/metafile.h"
 #include "platform/pictures/picturecache.h"
 #include "platform/pictures/thumbnails.h"
 
-#include <QtConcurrent/QtConcurrentMap>
+#include <QFile>
+#include <QThread>
 
 #include <algorithm>
 #include <condition_variable>
@@ -56,6 +59,14 @@ Picture fromPreview(const QString &path, const FileState &state, const QSize &ce
     return preview.withPixels(stretched(image, cell));
 }
 
+// A metafile is played at the cell's own size, sharp whatever its proportions; a thumbnail of
+// it would only be a blurred copy of what playing it gives.
+bool isMetafile(const QString &path)
+{
+    QFile file;
+    return openForReading(path, file) && Metafile::recognise(file.peek(Metafile::recognisedBytes));
+}
+
 Picture decoded(const QString &path, const FileState &state, const QSize &cell)
 {
     if (Picture preview = fromPreview(path, state, cell); !preview.isNull())
@@ -68,9 +79,7 @@ Picture decoded(const QString &path, const FileState &state, const QSize &cell)
     const Picture within = Picture::loadWithin(path, largest);
     if (within.isNull())
         return within;
-    // A metafile keeps its records for printing; its thumbnail would not carry them.
-    if (!within.isVector())
-        thumbnails::storeLater(state, within.image(), cell);
+    thumbnails::storeLater(state, within.image(), cell);
     return within.withPixels(stretched(within.image(), cell));
 }
 
@@ -85,19 +94,33 @@ Picture loadCellPicture(const QString &path, const QSize &cell)
     bool changed = false;
     if (std::optional<Picture> kept = cache.find(*state, cell, &changed))
         return *kept;
-    // A file seen in another state may have been replaced within the same second by one of
-    // the same size, which a thumbnail cannot tell: it is decoded, and its thumbnail made again.
-    Picture picture = changed ? Picture() : fromThumbnail(path, *state, cell);
-    if (picture.isNull())
-        picture = decoded(path, *state, cell);
+    Picture picture;
+    if (isMetafile(path)) {
+        picture = Picture::load(path, cell);
+    } else {
+        // A file seen in another state may have been replaced within the same second by one of
+        // the same size, which a thumbnail cannot tell: it is decoded, and its thumbnail made again.
+        if (!changed)
+            picture = fromThumbnail(path, *state, cell);
+        if (picture.isNull())
+            picture = decoded(path, *state, cell);
+    }
     if (!picture.isNull())
         cache.insert(*state, cell, picture);
     return picture;
 }
 
-// What the background shares with the object: the request being prepared and the pictures
-// being decoded for it. A request is dropped by moving to the next generation; queued work of
-// an older generation does nothing when its turn comes.
+std::optional<Picture> keptCellPicture(const QString &path, const QSize &cell)
+{
+    const std::optional<FileState> state = fileState(path);
+    if (!state || !cell.isValid() || cell.isEmpty())
+        return std::nullopt;
+    return PictureCache::shared().find(*state, cell);
+}
+
+// What the background shares with the object: the request being prepared, the page being
+// shown and the pictures being decoded for them. A request is dropped by moving to the next
+// generation; queued work of an older generation does nothing when its turn comes.
 struct CellPictures::State {
     struct Key {
         QString path;
@@ -113,55 +136,97 @@ struct CellPictures::State {
     std::mutex mutex;
     std::condition_variable done;
     quint64 generation = 0;
+    quint64 shown = 0;
     std::set<Key> decoding;
+
+    bool showing(quint64 asked)
+    {
+        std::lock_guard lock(mutex);
+        return shown == asked;
+    }
+    // Drops the preparation asked for so far, and the page being shown with it when `page`;
+    // a picture of that page waiting for a preparation stops waiting.
+    quint64 next(bool page)
+    {
+        std::lock_guard lock(mutex);
+        ++generation;
+        if (page) {
+            ++shown;
+            done.notify_all();
+        }
+        return page ? shown : generation;
+    }
 };
 
-CellPictures::CellPictures() : m_state(std::make_shared<State>()), m_pool(preparingThreads) {}
+CellPictures::CellPictures() : m_state(std::make_shared<State>()), m_pool(preparingThreads)
+{
+    m_showing.setMaxThreadCount(std::max(1, QThread::idealThreadCount()));
+}
 
 CellPictures::~CellPictures()
 {
     cancel();
+    m_showing.waitForDone();
     m_pool.waitForDone();
 }
 
-std::vector<Picture> CellPictures::load(const QStringList &paths, const QSize &cell)
+void CellPictures::show(const QStringList &paths, const QSize &cell, Arrived arrived, std::function<void()> complete)
 {
-    std::vector<bool> beingPrepared(std::size_t(paths.size()), false);
-    {
-        std::lock_guard lock(m_state->mutex);
-        ++m_state->generation;
-        for (qsizetype i = 0; i < paths.size(); ++i)
-            beingPrepared[std::size_t(i)] = m_state->decoding.count(State::Key(paths.at(i), cell)) > 0;
-    }
+    const quint64 generation = m_state->next(true);
     m_pool.clear();
+    m_showing.clear();
+    holdThumbnails(true);
 
-    std::vector<qsizetype> now;
-    std::vector<qsizetype> later;
-    for (qsizetype i = 0; i < paths.size(); ++i)
-        (beingPrepared[std::size_t(i)] ? later : now).push_back(i);
-
-    std::vector<Picture> pictures(std::size_t(paths.size()));
-    // Each worker writes only its own element, so the result needs no lock.
-    QtConcurrent::blockingMap(now, [&](qsizetype i) { pictures[std::size_t(i)] = loadCellPicture(paths.at(i), cell); });
-    // The pictures being prepared are waited for here, never on a thread of the shared pool:
-    // Qt scales large images on that pool, and a preparation could wait for it in turn.
-    for (const qsizetype i : later) {
-        {
-            std::unique_lock lock(m_state->mutex);
-            m_state->done.wait(lock, [&] { return m_state->decoding.count(State::Key(paths.at(i), cell)) == 0; });
-        }
-        pictures[std::size_t(i)] = loadCellPicture(paths.at(i), cell);
+    // What the handing over shares: the count still to hand, read and changed on this thread only.
+    struct Page {
+        Arrived arrived;
+        std::function<void()> complete;
+        qsizetype remaining;
+    };
+    const auto page = std::make_shared<Page>(Page{std::move(arrived), std::move(complete), paths.size()});
+    const std::shared_ptr<State> state = m_state;
+    // Called on this object's thread only, while it lives (through m_receiver).
+    const auto finish = [this, page] {
+        holdThumbnails(false);
+        if (page->complete)
+            page->complete();
+    };
+    const auto hand = [state, generation, page, finish](int index, const Picture &picture) {
+        if (!state->showing(generation))
+            return;
+        page->arrived(index, picture);
+        if (--page->remaining == 0)
+            finish();
+    };
+    if (paths.isEmpty()) {
+        QMetaObject::invokeMethod(&m_receiver, [state, generation, finish] {
+            if (state->showing(generation))
+                finish();
+        }, Qt::QueuedConnection);
+        return;
     }
-    return pictures;
+    QObject *const receiver = &m_receiver;
+    for (qsizetype i = 0; i < paths.size(); ++i) {
+        const QString path = paths.at(i);
+        const int index = int(i);
+        m_showing.start([state, generation, path, cell, index, receiver, hand] {
+            const State::Key key(path, cell);
+            {
+                // A picture being prepared right now is waited for rather than decoded twice.
+                std::unique_lock lock(state->mutex);
+                state->done.wait(lock, [&] { return state->decoding.count(key) == 0 || state->shown != generation; });
+                if (state->shown != generation)
+                    return;
+            }
+            const Picture picture = loadCellPicture(path, cell);
+            QMetaObject::invokeMethod(receiver, [hand, index, picture] { hand(index, picture); }, Qt::QueuedConnection);
+        });
+    }
 }
 
 void CellPictures::prepare(const QStringList &paths, const QSize &cell)
 {
-    quint64 generation = 0;
-    {
-        std::lock_guard lock(m_state->mutex);
-        generation = ++m_state->generation;
-    }
+    const quint64 generation = m_state->next(false);
     m_pool.clear();
     const std::shared_ptr<State> state = m_state;
     for (const QString &path : paths) {
@@ -184,11 +249,21 @@ void CellPictures::prepare(const QStringList &paths, const QSize &cell)
 
 void CellPictures::cancel()
 {
-    {
-        std::lock_guard lock(m_state->mutex);
-        ++m_state->generation;
-    }
+    m_state->next(true);
     m_pool.clear();
+    m_showing.clear();
+    holdThumbnails(false);
+}
+
+void CellPictures::holdThumbnails(bool hold)
+{
+    if (hold == m_holdingThumbnails)
+        return;
+    m_holdingThumbnails = hold;
+    if (hold)
+        thumbnails::holdStores();
+    else
+        thumbnails::releaseStores();
 }
 
 void CellPictures::waitForPrepared()

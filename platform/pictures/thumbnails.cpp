@@ -13,8 +13,11 @@
 
 #include <cerrno>
 #include <cstdlib>
+#include <functional>
+#include <mutex>
 #include <sys/stat.h>
 #include <unistd.h>
+#include <vector>
 
 namespace tk::thumbnails {
 
@@ -170,6 +173,19 @@ LowPriorityPool &storePool()
     return pool;
 }
 
+// The stores kept while held.
+struct HeldStores {
+    std::mutex mutex;
+    int holds = 0;
+    std::vector<std::function<void()>> kept;
+};
+
+HeldStores &heldStores()
+{
+    static HeldStores held;
+    return held;
+}
+
 } // namespace
 
 QByteArray folder()
@@ -258,7 +274,37 @@ bool store(const FileState &state, const QImage &picture, const QSize &cell)
 
 void storeLater(const FileState &state, const QImage &picture, const QSize &cell)
 {
-    storePool().start([state, picture, cell] { store(state, picture, cell); });
+    std::function<void()> work = [state, picture, cell] { store(state, picture, cell); };
+    HeldStores &held = heldStores();
+    {
+        std::lock_guard lock(held.mutex);
+        if (held.holds > 0) {
+            held.kept.push_back(std::move(work));
+            return;
+        }
+    }
+    storePool().start(std::move(work));
+}
+
+void holdStores()
+{
+    HeldStores &held = heldStores();
+    std::lock_guard lock(held.mutex);
+    ++held.holds;
+}
+
+void releaseStores()
+{
+    std::vector<std::function<void()>> kept;
+    {
+        HeldStores &held = heldStores();
+        std::lock_guard lock(held.mutex);
+        if (held.holds == 0 || --held.holds > 0)
+            return;
+        kept.swap(held.kept);
+    }
+    for (std::function<void()> &work : kept)
+        storePool().start(std::move(work));
 }
 
 void waitForStores()

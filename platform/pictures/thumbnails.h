@@ -42,7 +42,13 @@ bool store(const FileState &state, const QImage &picture, const QSize &cell);
 // store() on a background thread of low priority; the picture is shared, not copied.
 void storeLater(const FileState &state, const QImage &picture, const QSize &cell);
 
-// Waits until the thumbnails queued by storeLater() are written.
+// Waits until the thumbnails queued by storeLater() are written (not those held).
 void waitForStores();
+
+// While held (the pictures of a page being shown are decoded), storeLater() keeps what it is
+// given: writing a thumbnail takes processor time the page is waiting for. Each hold is
+// released once; the last release starts what was kept.
+void holdStores();
+void releaseStores();
 
 } // namespace tk::thumbnails

@@ -79,7 +79,9 @@ void ImageBox::setStretch(bool stretch)
 
 QSize ImageBox::shownPixels() const
 {
-    return m_box->size();
+    // A screen of several device pixels per pixel shows that many more of the picture.
+    const qreal ratio = m_box->devicePixelRatioF();
+    return QSize(int(std::lround(m_box->width() * ratio)), int(std::lround(m_box->height() * ratio)));
 }
 
 void ImageBox::setBorder(bool single)

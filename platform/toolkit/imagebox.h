@@ -20,7 +20,8 @@ public:
     bool stretch() const { return m_stretch; }
     void setStretch(bool stretch);
 
-    // The box's size in pixels on screen: the size at which its picture is worth decoding.
+    // The box's size in device pixels on screen (twice its size in each direction on a screen
+    // scaled by 2): the size at which its picture is worth decoding.
     QSize shownPixels() const;
 
     void setBorder(bool single);

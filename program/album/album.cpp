@@ -12,6 +12,8 @@
 #include "program/shared/donnees.h"
 #include "program/shared/icones.h"
 
+#include <algorithm>
+
 namespace {
 
 // The window's colours (&H00BBGGRR&).
@@ -25,6 +27,8 @@ constexpr double LargeurClient = 11869;
 constexpr double HauteurClient = 8879;
 constexpr double LargeurEchelle = 12000;
 constexpr double HauteurEchelle = 9000;
+// The window's design size, set when it loads, before it is zoomed.
+constexpr double LargeurFenetre = 12000;
 
 // Cell positions in twips: picture tops and caption tops by row, left edges by column.
 constexpr double HautImage[6] = {90, 1512, 2934, 4356, 5778, 7200};
@@ -95,6 +99,7 @@ void Album::construireCellules()
         placer(*legende, k == 23 || k == 29 ? 7022 : GaucheLegende[colonne], HautLegende[ligne], 1068, 255);
         legende->setAlignment(tk::Label::Alignment::Center);
         styleTexte(*legende);
+        legende->setFitted(2);
         label1.append(legende);
     }
     Image2_test = add<tk::ImageBox>(QStringLiteral("Image2_test"));
@@ -131,6 +136,7 @@ void Album::construireCommandes()
     NomRep->setAlignment(tk::Label::Alignment::Center);
     styleTexte(*NomRep);
     NomRep->setFont(QStringLiteral("MS Sans Serif"), 7.47, true);
+    NomRep->setFitted(2);
 
     imprimer = add<tk::CommandButton>(QStringLiteral("imprimer"));
     placer(*imprimer, 9360, 2384, 1575, 495);
@@ -228,7 +234,7 @@ void Album::relierEvenements()
 void Album::load()
 {
     setHeightTwips(9000);
-    setWidthTwips(12000);
+    setWidthTwips(LargeurFenetre);
     for (Donnees::Compteur = 0; Donnees::Compteur <= 35; ++Donnees::Compteur) {
         Image2(Donnees::Compteur).setHeight(1079.392);
         Image2(Donnees::Compteur).setWidth(1079.798);
@@ -237,7 +243,26 @@ void Album::load()
     }
     FormZoomed::MemoriseDimensions(*this);
     FormZoomed::AppliqueZoom(*this);
+    FormZoomed::LargeurSelonControles(*this, LargeurFenetre);
     File1->setVisible(false);
+    garderTextesEntiers();
+}
+
+// The zoom scales the controls by the screen's height and the window by its width, and a
+// caption's box holds little more than one line: each text gets the room around it that
+// nothing else uses, so that it stays whole.
+void Album::garderTextesEntiers()
+{
+    // A caption reaches down to the next row of pictures (the last row as far as the others),
+    // which gives a long name its two lines.
+    for (int k = 0; k < 36; ++k) {
+        const int dessus = k < 30 ? k : k - 6;
+        label1(k).setHeight(Image2(dessus + 6).top() - label1(dessus).top());
+    }
+    // The folder's path stays inside the window, with the room down to the print button for
+    // a second line.
+    NomRep->setWidth(std::max(0.0, std::min(NomRep->width(), pixelsToUnitsX(width()) - NomRep->left())));
+    NomRep->setHeight(imprimer->top() - NomRep->top());
 }
 
 void Album::unloading()

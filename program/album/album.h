@@ -6,6 +6,8 @@
 #include "program/printing/pageimprimee.h"
 #include "program/shared/fichiers.h"
 
+#include <array>
+
 namespace tk {
 class CheckBox;
 class CommandButton;
@@ -20,6 +22,7 @@ class Line;
 // options, print, page and close buttons on the right. The album itself is the entries of
 // the hidden file list File1; the shared values of Donnees say which page is shown.
 class Album : public tk::Window {
+    Q_OBJECT
 public:
     explicit Album(tk::Forms &forms);
 
@@ -36,8 +39,12 @@ public:
     void Affiche(Images images = Images::Avec);
     // Empties the 36 cells.
     void Initialisation();
-    // Fills the cells of the page that starts at PremiereImage.
+    // Fills the cells of the page that starts at PremiereImage: the captions at once, and
+    // the pictures kept in memory; the others are decoded in the background and each fills
+    // its cell as it arrives.
     void Afficher_Cases(Images images = Images::Avec);
+    // True while cells of the page shown still wait for their pictures.
+    bool casesEnAttente() const;
 
     // Page moves.
     void Precedent_Click();
@@ -54,6 +61,11 @@ public:
     void Talvik_Click();
     void Image2_Click(int index);
 
+signals:
+    // Every cell of the page shown has its picture (or none, for a file that holds none).
+    void pageComplete();
+
+public:
     // The controls, by their design names.
     tk::ControlArray<tk::ImageBox> Image2;
     tk::ControlArray<tk::Label> label1;
@@ -83,6 +95,7 @@ private:
     void construireCellules();
     void construireCommandes();
     void relierEvenements();
+    void garderTextesEntiers();
     // Places a control given in twips from the client area's corner, in the window's units.
     void placer(tk::Control &control, double left, double top, double width, double height);
 
@@ -102,10 +115,14 @@ private:
     // would be shown, without a picture decoded nor a control changed.
     PageImprimee pageImprimee(int page) const;
     void preparerPagesVoisines();
+    // Gives cell `k` the picture decoded for it, through the loading buffer.
+    void remplirCase(int k, const tk::Picture &image);
 
     // The pictures of the pages: the page shown, and the pages likely to be asked for next,
     // prepared while a person looks at it.
     tk::CellPictures m_images;
     // The page whose pictures were shown last (-1 before the first), to tell a move back.
     int m_pageVue = -1;
+    // The cells of the page shown whose pictures are still being decoded.
+    std::array<bool, 36> m_enAttente{};
 };

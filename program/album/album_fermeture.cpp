@@ -68,7 +68,9 @@ void Album::Talvik_Click()
 void Album::Image2_Click(int index)
 {
     NomImage = File1->list(PremiereImage + index);
-    if (Image2(index).picture().isNull())
+    // A picture still being decoded for its cell is there all the same: the zoom window reads
+    // the file itself.
+    if (Image2(index).picture().isNull() && !m_enAttente.at(std::size_t(index)))
         return;
     forms().show(QStringLiteral("VoirImage"));
 }
@@ -91,7 +93,11 @@ PageImprimee Album::pageImprimee(int page) const
         cellule.largeur = Image2(i).width();
         cellule.hauteur = Image2(i).height();
         if (page == PageCourante) {
-            cellule.image = Image2(i).picture();
+            // A cell still waiting for its picture prints it from its file.
+            if (m_enAttente.at(std::size_t(i)))
+                cellule.fichier = tk::joinPath(NomRepertoire, File1->list(PremiereImage + i));
+            else
+                cellule.image = Image2(i).picture();
             cellule.legende = label1(i).caption();
         } else if (i < chemins.size()) {
             // The captions the page would show: its file names with the case option applied.

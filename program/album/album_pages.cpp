@@ -10,6 +10,7 @@
 #include "platform/toolkit/frame.h"
 #include "platform/toolkit/imagebox.h"
 #include "platform/toolkit/label.h"
+#include "platform/pictures/cellpictures.h"
 #include "platform/pictures/picture.h"
 #include "platform/toolkit/services.h"
 #include "program/album/pages.h"
@@ -106,24 +107,30 @@ void Album::Afficher_Cases(Images images)
     if (Fin > NombreImages - 1)
         Fin = NombreImages - 1;
 
-    // The page's pictures are decoded together on every core, at the size their cells show,
-    // unless they are in memory already.
-    QStringList chemins;
-    for (int i = Debut; i <= Fin; ++i)
-        chemins << tk::joinPath(NomRepertoire, File1->list(i));
-    const std::vector<tk::Picture> decodees =
-        images == Images::Sans ? std::vector<tk::Picture>(std::size_t(chemins.size()))
-                               : m_images.load(chemins, Image2(0).shownPixels());
-
+    // The page shows its captions at once, and the pictures kept in memory with them; the
+    // others are decoded on every core, at the size their cells show, and fill their cells
+    // as they arrive. A page shown meanwhile drops what this one has not received.
+    const QSize cellule = Image2(0).shownPixels();
+    m_enAttente.fill(false);
+    QStringList aDecoder;
+    std::vector<int> casesADecoder;
     tk::SkipFailingSteps etapes;
     for (Compteur = Debut; Compteur <= Fin; ++Compteur) {
         const int k = Compteur - Debut;
         const QString nom = File1->list(Compteur);
         etapes.run([&] { Image2(k).setStretch(true); });
-        etapes.run([&] { Image2_test->setStretch(false); });
-        etapes.run([&] { Image2_test->clearPicture(); });
-        etapes.run([&] { Image2_test->setPicture(decodees.at(std::size_t(k))); });
-        etapes.run([&] { Image2(k).setPicture(Image2_test->picture()); });
+        std::optional<tk::Picture> gardee;
+        if (images == Images::Avec) {
+            const QString chemin = tk::joinPath(NomRepertoire, nom);
+            gardee = tk::keptCellPicture(chemin, cellule);
+            if (!gardee) {
+                m_enAttente[std::size_t(k)] = true;
+                aDecoder << chemin;
+                casesADecoder.push_back(k);
+            }
+        }
+        if (gardee)
+            remplirCase(k, *gardee);
         // A caption is for reading and printing: a name that is not UTF-8 shows as its best guess.
         etapes.run([&] { label1(k).setCaption(tk::displayName(nom)); });
         etapes.run([&] {
@@ -131,8 +138,40 @@ void Album::Afficher_Cases(Images images)
             label1(k).setVisible(true);
         });
     }
-    if (images == Images::Avec)
+    if (images == Images::Sans) {
+        m_images.cancel();
+        return;
+    }
+    const auto complete = [this] {
         preparerPagesVoisines();
+        emit pageComplete();
+    };
+    if (casesADecoder.empty()) {
+        complete();
+        return;
+    }
+    m_images.show(
+        aDecoder, cellule,
+        [this, casesADecoder](int i, const tk::Picture &image) {
+            const int k = casesADecoder.at(std::size_t(i));
+            m_enAttente[std::size_t(k)] = false;
+            remplirCase(k, image);
+        },
+        complete);
+}
+
+void Album::remplirCase(int k, const tk::Picture &image)
+{
+    tk::SkipFailingSteps etapes;
+    etapes.run([&] { Image2_test->setStretch(false); });
+    etapes.run([&] { Image2_test->clearPicture(); });
+    etapes.run([&] { Image2_test->setPicture(image); });
+    etapes.run([&] { Image2(k).setPicture(Image2_test->picture()); });
+}
+
+bool Album::casesEnAttente() const
+{
+    return std::find(m_enAttente.begin(), m_enAttente.end(), true) != m_enAttente.end();
 }
 
 QStringList Album::cheminsDeLaPage(int page) const

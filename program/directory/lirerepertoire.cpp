@@ -185,6 +185,7 @@ void LireRepertoire::load()
     setWidthTwips(LargeurDessin);
     FormZoomed::MemoriseDimensions(*this);
     FormZoomed::AppliqueZoom(*this);
+    FormZoomed::LargeurSelonControles(*this, LargeurDessin);
     if (const tk::ScreenMetrics *ecran = services().screen) {
         const QSize taille = ecran->sizePixels();
         move((taille.width() - width()) / 2, (taille.height() - height()) / 2);

@@ -7,6 +7,7 @@
 #include "platform/toolkit/window.h"
 
 #include <QLatin1String>
+#include <algorithm>
 #include <QtGlobal>
 #include <cmath>
 #include <limits>
@@ -149,6 +150,12 @@ void AppliqueZoom(tk::Window &fenetre)
         }
         ++etat.Indice;
     }
+}
+
+void LargeurSelonControles(tk::Window &fenetre, double largeurDessin)
+{
+    const double largeurControles = largeurDessin / 100.0 * etat.ZoomHauteur;
+    fenetre.setWidthTwips(std::min(largeurControles, double(ecran(fenetre).widthTwips())));
 }
 
 int ZoomHauteur()

@@ -20,6 +20,13 @@ void MemoriseDimensions(tk::Window &fenetre);
 // A failing control setting is skipped; a failing window setting is not.
 void AppliqueZoom(tk::Window &fenetre);
 
+// Gives a window whose controls fill its design width the width of those controls as
+// AppliqueZoom scaled them (the height percentage), within the screen's width. AppliqueZoom
+// takes the window's width from the screen's width alone: on a screen whose proportions are
+// not the design's (a wide screen, or one scaled by 2 whose height is out of range) that
+// leaves an empty band beside the controls, or cuts them off.
+void LargeurSelonControles(tk::Window &fenetre, double largeurDessin);
+
 // The height percentage: 100 until a screen height within range has been seen, then the
 // last one computed.
 int ZoomHauteur();

@@ -13,7 +13,7 @@ struct CelluleImprimee {
     double largeur = 0;  // Image2(i)'s Width and Height in the window's own units
     double hauteur = 0;
     QString legende;     // label1(i)'s caption as displayed
-    QString fichier;     // for a page not on screen: the picture's file, decoded only when printed
+    QString fichier;     // for a page not on screen, or a cell still waiting for its picture: the picture's file, decoded only when printed
 };
 
 struct PageImprimee {

@@ -2,6 +2,7 @@
 
 #include "platform/toolkit/error.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace TailleZoom {
@@ -82,6 +83,53 @@ double diametreGrande(double tailleMoyenne)
 double diametrePetite(double tailleMoyenne)
 {
     return tailleMoyenne > SeuilPetite ? partieEntiere(tailleMoyenne / DiviseurPetite) : DiametreMinimal;
+}
+
+namespace {
+
+// Half the circle's width at the height `y`; 0 outside the circle.
+double demiCorde(double y, double diametre)
+{
+    const double rayon = diametre / 2;
+    const double ecart = y - rayon;
+    return ecart * ecart >= rayon * rayon ? 0 : std::sqrt(rayon * rayon - ecart * ecart);
+}
+
+// Half the circle's width at the worse of the two edges of a band from `haut` to `bas`.
+double demiCordeBande(double haut, double bas, double diametre)
+{
+    return std::min(demiCorde(haut, diametre), demiCorde(bas, diametre));
+}
+
+} // namespace
+
+bool dansLeCercle(const QRectF &controle, double diametre)
+{
+    const double rayon = diametre / 2;
+    const double demi = demiCordeBande(controle.top(), controle.bottom(), diametre);
+    // Half a twip of rounding is not a corner cut.
+    return controle.left() >= rayon - demi - 0.5 && controle.right() <= rayon + demi + 0.5;
+}
+
+QRectF rameneDansLeCercle(const QRectF &controle, double diametre)
+{
+    const double rayon = diametre / 2;
+    QRectF place = controle;
+    // Down (or up) towards the middle, a pixel's worth of twips at a time, until the circle is
+    // wide enough at both edges, or the band is centred.
+    constexpr double pas = 15;
+    const double milieu = rayon - place.height() / 2;
+    while (2 * demiCordeBande(place.top(), place.bottom(), diametre) < place.width()
+           && std::abs(place.top() - milieu) > pas / 2)
+        place.moveTop(place.top() + (place.top() < milieu ? pas : -pas));
+    const double demi = demiCordeBande(place.top(), place.bottom(), diametre);
+    if (place.width() > 2 * demi) {
+        place.setWidth(2 * demi);
+        place.moveLeft(rayon - demi);
+        return place;
+    }
+    place.moveLeft(std::clamp(place.left(), rayon - demi, rayon + demi - place.width()));
+    return place;
 }
 
 } // namespace TailleZoom

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QRectF>
 #include <QtGlobal>
 
 // The arithmetic of the zoom window's sizes, in twips unless said otherwise. 64-bit, since a
@@ -31,5 +32,14 @@ double diametreGrande(double tailleMoyenne);
 
 // The circle's diameter in pixels for a picture shown at its own size.
 double diametrePetite(double tailleMoyenne);
+
+// The round window shows only what lies in its circle, `diametre` across, inscribed in its
+// square. A control is whole on screen when its four corners are in the circle.
+bool dansLeCercle(const QRectF &controle, double diametre);
+
+// `controle` moved, as little as it takes, to lie whole in the circle: towards the middle
+// across, and, when the circle is too narrow at its height, towards the middle down as well;
+// narrowed, about its centre, only when even the middle is too narrow for it.
+QRectF rameneDansLeCercle(const QRectF &controle, double diametre);
 
 } // namespace TailleZoom

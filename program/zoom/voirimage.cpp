@@ -19,8 +19,12 @@
 #include "program/shared/icones.h"
 #include "program/zoom/taillezoom.h"
 
+#include <QFontMetrics>
 #include <QKeyEvent>
 #include <QPointer>
+#include <QStyle>
+
+#include <algorithm>
 
 using namespace Donnees;
 
@@ -208,6 +212,50 @@ void VoirImage::placerBoutons()
     Command1->setLeft(Position);
     Command2->setLeft(Position + Command1->width());
     Command3->setLeft(Position + Command1->width() + Command2->width());
+    garderDansLeCercle({Command1, Command2, Command3});
+}
+
+void VoirImage::garderDansLeCercle(const std::vector<tk::CommandButton *> &rangee)
+{
+    const auto place = [&] {
+        QRectF rangeeEntiere;
+        for (const tk::CommandButton *bouton : rangee)
+            rangeeEntiere |= QRectF(bouton->left(), bouton->top(), bouton->width(), bouton->height());
+        return rangeeEntiere;
+    };
+    const double diametre = widthTwips();
+    if (TailleZoom::dansLeCercle(place(), diametre))
+        return;
+    // The buttons give up the room around their captions first, then the row moves down
+    // towards the circle's widest part; they stay side by side, centred.
+    const int twips = twipsPerPixel();
+    for (tk::CommandButton *bouton : rangee) {
+        const QWidget *w = bouton->widget();
+        const QStyle *style = w->style();
+        const int marges = style->pixelMetric(QStyle::PM_ButtonMargin, nullptr, w)
+                         + 2 * style->pixelMetric(QStyle::PM_DefaultFrameWidth, nullptr, w);
+        const double juste = double(QFontMetrics(w->font()).horizontalAdvance(bouton->caption()) + marges) * twips;
+        bouton->setWidth(std::min(bouton->width(), juste));
+    }
+    double largeur = 0;
+    for (const tk::CommandButton *bouton : rangee)
+        largeur += bouton->width();
+    const QRectF avant = place();
+    const QRectF apres = TailleZoom::rameneDansLeCercle(
+        QRectF(diametre / 2 - largeur / 2, avant.top(), largeur, avant.height()), diametre);
+    double gauche = apres.left();
+    for (tk::CommandButton *bouton : rangee) {
+        bouton->setTop(apres.top());
+        bouton->setLeft(gauche);
+        gauche += bouton->width();
+    }
+}
+
+void VoirImage::garderDansLeCercle(tk::Control &controle)
+{
+    const QRectF place = TailleZoom::rameneDansLeCercle(
+        QRectF(controle.left(), controle.top(), controle.width(), controle.height()), widthTwips());
+    controle.setGeometry(place.left(), place.top(), place.width(), place.height());
 }
 
 void VoirImage::keyPressEvent(QKeyEvent *event)

@@ -2,8 +2,11 @@
 
 #include "platform/toolkit/window.h"
 
+#include <vector>
+
 namespace tk {
 class CommandButton;
+class Control;
 class DirListBox;
 class DriveListBox;
 class ImageBox;
@@ -50,6 +53,11 @@ private:
     // Lets pending window events run; false when this window was unloaded meanwhile.
     bool laisserPasser();
     void placerBoutons();
+    // Keeps the buttons of a row, or a control, whole in the window's circle.
+    void garderDansLeCercle(const std::vector<tk::CommandButton *> &rangee);
+    void garderDansLeCercle(tk::Control &controle);
+    // Shows the copy's destination under the lists, whole in the circle.
+    void montrerDestination();
 
     QString m_nomImage;
 };

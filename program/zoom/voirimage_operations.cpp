@@ -22,6 +22,7 @@
 
 #include <QPointer>
 
+#include <algorithm>
 #include <cmath>
 
 using namespace Donnees;
@@ -32,6 +33,8 @@ namespace {
 constexpr double DiametreCopie = 500;
 constexpr double LargeurPlacement = 7000;
 constexpr double HauteurPlacement = 8000;
+// The least room between the drive list and the folder list.
+constexpr double EcartListes = 120;
 
 } // namespace
 
@@ -132,6 +135,7 @@ void VoirImage::Command3_Click()
              - double(TailleZoom::divisionEntiere(std::nearbyint(Command4->width() + Command1->width()), 2));
     Command1->setLeft(Position);
     Command4->setLeft(Position + Command1->width());
+    garderDansLeCercle({Command1, Command4});
 
     Position = TailleZoom::partieEntiere(widthTwips() / 2);
     label1->setLeft(Position - double(TailleZoom::divisionEntiere(std::nearbyint(label1->width()), 2)));
@@ -144,11 +148,30 @@ void VoirImage::Command3_Click()
     label1->setTop(Position + 1000);
     Drive1->setTop(Position - double(TailleZoom::divisionEntiere(std::nearbyint(Drive1->height()), 2)) - 900);
     Dir1->setTop(Position - double(TailleZoom::divisionEntiere(std::nearbyint(Dir1->height()), 2)) - 900);
+    // On a zoomed screen the lists are larger than the places made for them.
+    garderDansLeCercle(*Drive1);
+    garderDansLeCercle(*Dir1);
+    // Side by side still: the drive list, whose names are short, gives up the width.
+    if (Drive1->left() + Drive1->width() + EcartListes > Dir1->left())
+        Drive1->setWidth(std::max(0.0, Dir1->left() - EcartListes - Drive1->left()));
 
     Dir1->setVisible(true);
     Drive1->setVisible(true);
     label1->setVisible(true);
+    montrerDestination();
+}
+
+void VoirImage::montrerDestination()
+{
+    // The label takes the width of its text about its centre; a path wider than the circle
+    // there loses its middle, whole in the tooltip.
+    label1->setFitted(0);
     label1->setCaption(tk::displayName(destination()));
+    const QRectF place(label1->left(), label1->top(), label1->width(), label1->height());
+    if (TailleZoom::dansLeCercle(place, widthTwips()))
+        return;
+    label1->setFitted(1);
+    garderDansLeCercle(*label1);
 }
 
 void VoirImage::Command4_Click()
@@ -159,7 +182,7 @@ void VoirImage::Command4_Click()
 
 void VoirImage::Dir1_Change()
 {
-    label1->setCaption(tk::displayName(destination()));
+    montrerDestination();
 }
 
 void VoirImage::Drive1_Change()
@@ -174,5 +197,5 @@ void VoirImage::Drive1_Change()
         Drive1->onChange([this] { Drive1_Change(); });
         throw;
     }
-    label1->setCaption(tk::displayName(destination()));
+    montrerDestination();
 }

@@ -62,9 +62,10 @@ TEST_F(AlbumDispositionTest, CellsCaptionsAndCommandsSitWhereTheDesignPutsThem)
 {
     const Place places[] = {
         {"Image2", 0, 120, 90, 1068, 1065},     {"Image2", 7, 1502, 1512, 1068, 1065},
-        {"Image2", 35, 7022, 7200, 1068, 1065}, {"label1", 0, 120, 1200, 1068, 255},
-        {"label1", 23, 7022, 5460, 1068, 255},  {"label1", 29, 7022, 6870, 1068, 255},
-        {"label1", 35, 7020, 8310, 1068, 255},  {"Frame4", -1, 9120, 240, 2055, 1245},
+        // A caption reaches down to the next row of pictures, room for a long name's two lines.
+        {"Image2", 35, 7022, 7200, 1068, 1065}, {"label1", 0, 120, 1200, 1068, 312},
+        {"label1", 23, 7022, 5460, 1068, 318},  {"label1", 29, 7022, 6870, 1068, 330},
+        {"label1", 35, 7020, 8310, 1068, 330},  {"Frame4", -1, 9120, 240, 2055, 1245},
         {"Check1", -1, 9195, 480, 1905, 255},   {"VoirRep", -1, 9195, 720, 1905, 615},
         {"imprimer", -1, 9360, 2384, 1575, 495}, {"Frame3", -1, 9000, 3201, 2295, 1575},
         {"Label2", -1, 90, 240, 2145, 615},     {"Label3", -1, 90, 840, 2145, 615},

@@ -89,6 +89,7 @@ TEST_F(AlbumTest, ACellClickHandsItsOwnFileToTheZoomWindow)
     ASSERT_TRUE(testsupport::writeBytes(images.filePath(QStringLiteral("zz_abime.jpg")), "pas une image"));
     Album &album = ouvrirAlbum();
     album.Suivant_Click();
+    attendrePage(album);
     dialogues.inputs = {QStringLiteral("Autre nom")};
     album.label1_Click(1);
     album.Image2_Click(1);

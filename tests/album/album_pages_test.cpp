@@ -4,6 +4,10 @@
 #include "platform/files/filenames.h"
 #include "platform/toolkit/frame.h"
 #include "platform/toolkit/imagebox.h"
+#include "platform/pictures/picturecache.h"
+
+#include <QFileInfo>
+#include <QSignalSpy>
 
 using Donnees::PageAffichee;
 using Donnees::PageCourante;
@@ -43,6 +47,7 @@ TEST_F(AlbumTest, PagesHoldThirtySixPicturesAndTheLastOneShowsWhatIsLeft)
         EXPECT_EQ(casesVisibles(album), cas.pages == 1 ? cas.images : 36);
         for (int page = 1; page < cas.pages; ++page)
             album.Suivant_Click();
+        attendrePage(album);
         EXPECT_EQ(casesVisibles(album), cas.visiblesSurLaDerniere);
         for (int k = cas.visiblesSurLaDerniere; k < 36; ++k) {
             EXPECT_FALSE(album.label1(k).isVisible()) << k;
@@ -204,6 +209,7 @@ TEST_F(AlbumTest, ACounterFileThatCannotBeWrittenGivesAFrenchMessageAndTheMoveDo
     creerImages(80);
     Album &album = ouvrirAlbum();
     album.Suivant_Click();
+    attendrePage(album);
     ASSERT_EQ(PageCourante, 1);
     // The folder standing for drive C: becomes a regular file: nothing can be written there.
     qputenv("XDG_STATE_HOME", images.filePath(QStringLiteral("img1.jpg")).toUtf8());
@@ -233,6 +239,7 @@ TEST_F(AlbumTest, ARebuildStoppedByACounterThatCannotBeWrittenShowsThePageReache
     Donnees::PageAffichee = 2;
 
     album.Travail();
+    attendrePage(album);
 
     EXPECT_FALSE(dialogues.messages.empty());
     EXPECT_EQ(PageCourante, 0) << "the way back stopped on the first page";
@@ -269,4 +276,55 @@ TEST_F(AlbumTest, AFolderWithoutPicturesIsRefusedWithAWarning)
         EXPECT_EQ(dialogues.messages[0].icon, tk::MessageIcon::Warning);
         EXPECT_EQ(forms.find(QStringLiteral("Album")), nullptr);
     }
+}
+
+TEST_F(AlbumTest, ThePageShowsItsCaptionsAtOnceAndEachPictureAsItArrives)
+{
+    for (int i = 1; i <= 40; ++i)
+        ASSERT_TRUE(testsupport::writeJpeg(images.filePath(QStringLiteral("img%1.jpg").arg(i)), 400, 300));
+    tk::PictureCache::shared().clear();
+    ASSERT_TRUE(CreerAlbum(forms, images.path(), QStringLiteral("*.jpg")));
+    Album &album = *forms.find<Album>(QStringLiteral("Album"));
+    QSignalSpy complete(&album, &Album::pageComplete);
+
+    // Before the event loop ran again: the page is there, captions and labels, pictures to come.
+    EXPECT_TRUE(album.isVisible());
+    EXPECT_EQ(album.Label4->caption(), QStringLiteral(" Page =====>>   1"));
+    EXPECT_EQ(casesVisibles(album), 36);
+    EXPECT_EQ(album.label1(35).caption(), album.File1->list(35).toLower());
+    EXPECT_TRUE(album.casesEnAttente());
+    EXPECT_TRUE(album.Image2(0).picture().isNull());
+
+    // "==>" before any picture arrived: page 2 gets its own pictures and nothing of page 1.
+    album.Suivant_Click();
+    EXPECT_EQ(album.Label4->caption(), QStringLiteral(" Page =====>>   2"));
+    EXPECT_EQ(casesVisibles(album), 4);
+    ASSERT_TRUE(complete.wait(60000));
+    EXPECT_FALSE(album.casesEnAttente());
+    for (int k = 0; k < 36; ++k) {
+        SCOPED_TRACE(k);
+        if (k < 4)
+            EXPECT_EQ(QFileInfo(album.Image2(k).picture().filePath()).fileName(), album.File1->list(36 + k));
+        else
+            EXPECT_TRUE(album.Image2(k).picture().isNull());
+    }
+    QCoreApplication::processEvents();
+    EXPECT_EQ(complete.count(), 1) << "the page left never completes";
+
+    // Back to page 1, whose pictures were dropped: they come again, each in its own cell.
+    album.Precedent_Click();
+    ASSERT_TRUE(complete.wait(60000));
+    for (int k = 0; k < 36; ++k)
+        EXPECT_EQ(QFileInfo(album.Image2(k).picture().filePath()).fileName(), album.File1->list(k)) << k;
+}
+
+TEST_F(AlbumTest, APageFromMemoryIsCompleteAtOnce)
+{
+    creerImages(3);
+    Album &album = ouvrirAlbum();
+    QSignalSpy complete(&album, &Album::pageComplete);
+    album.Affiche();
+    EXPECT_FALSE(album.casesEnAttente());
+    EXPECT_EQ(complete.count(), 1);
+    EXPECT_FALSE(album.Image2(2).picture().isNull());
 }

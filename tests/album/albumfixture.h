@@ -18,6 +18,7 @@
 
 #include <QCoreApplication>
 #include <QEvent>
+#include <QTest>
 #include <gtest/gtest.h>
 
 // A window that stands in for the windows the album hands over to (the directory selection
@@ -59,7 +60,16 @@ protected:
             Donnees::PageAffichee = pageAffichee;
             forms.find<Album>(QStringLiteral("Album"))->Travail();
         }
-        return *forms.find<Album>(QStringLiteral("Album"));
+        Album &album = *forms.find<Album>(QStringLiteral("Album"));
+        attendrePage(album);
+        return album;
+    }
+
+    // Waits until every cell of the page shown has its picture.
+    static void attendrePage(const Album &album)
+    {
+        EXPECT_TRUE(QTest::qWaitFor([&] { return !album.casesEnAttente(); }, 60000))
+            << "the page's pictures arrive";
     }
 
     static int casesVisibles(const Album &album)

@@ -82,8 +82,9 @@ TEST_F(LireRepertoireTest, TheWindowFollowsItsDesignAndTheTreeShowsTheComputersD
     EXPECT_EQ(f.Command2->left(), f.Command5->left());
     EXPECT_EQ(f.Command1->left(), f.Talvik->left());
     EXPECT_EQ(f.Command2->left(), f.Command1->left() + f.Command1->width());
-    // Scaled to the 1024 × 768 screen: 123 % for the controls, the window as wide as 128 %.
-    EXPECT_EQ(f.widthTwips(), std::round(4545.0 / 100 * 128 / 15) * 15);
+    // Scaled to the 1024 × 768 screen: 123 % for the controls, and the window as wide as they
+    // need, with no empty band beside them.
+    EXPECT_EQ(f.widthTwips(), std::round(4545.0 / 100 * 123 / 15) * 15);
     EXPECT_DOUBLE_EQ(f.File1->top(), 3063.0 / 100 * 123);
     EXPECT_EQ(f.mousePointer(), 0);
     EXPECT_EQ(Donnees::PageAffichee, 0);

@@ -195,6 +195,33 @@ INSTANTIATE_TEST_SUITE_P(
         return nom;
     });
 
+// A window whose controls fill its width takes their width, within the screen's: where the
+// screen's proportions are the design's it is the width AppliqueZoom gives.
+TEST_F(FormZoomedTest, AWindowAsWideAsItsControlsLeavesNoBandBesideThem)
+{
+    const struct {
+        const char *nom;
+        QSize pixels;
+        double largeur;
+    } cas[] = {
+        {"1280x1024: controls at 164 % need more than the screen, which holds 160 %", {1280, 1024}, 19200},
+        {"1024x768: controls at 123 %, not the screen's 128 %", {1024, 768}, 14760},
+        {"2560x1600 scaled by 2: 1280 x 800 at 128 %, not 160 %", {1280, 800}, 15360},
+        {"1920x1080 scaled by 2: height out of range, 100 % and not 120 %", {960, 540}, 12000},
+        {"1920x1080: controls at 173 %, past the design width AppliqueZoom keeps", {1920, 1080}, 20760},
+    };
+    for (const auto &c : cas) {
+        SCOPED_TRACE(c.nom);
+        FormZoomed::reinitialiser();
+        Ecran ecran(c.pixels, 15);
+        tk::Window &fenetre = ecran.charger();
+        FormZoomed::LargeurSelonControles(fenetre, 12000);
+        EXPECT_EQ(fenetre.widthTwips(), c.largeur);
+        // The controls are those AppliqueZoom placed.
+        verifierControles(fenetre, FormZoomed::ZoomHauteur());
+    }
+}
+
 TEST_F(FormZoomedTest, AScreenOutOfRangeKeepsTheLastHeightPercentage)
 {
     {

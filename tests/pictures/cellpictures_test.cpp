@@ -1,6 +1,8 @@
 #include "platform/pictures/cellpictures.h"
 #include "platform/pictures/picturecache.h"
 #include "platform/pictures/thumbnails.h"
+#include "platform/pictures/metafile.h"
+#include "tests/support/metafilewriter.h"
 #include "tests/support/testfiles.h"
 
 #include <QDir>
@@ -84,6 +86,25 @@ protected:
         return paths;
     }
 
+    // The pictures of `paths` as show() hands them, once every one was handed.
+    static std::vector<Picture> shown(CellPictures &pages, const QStringList &paths, const QSize &size = cell)
+    {
+        std::vector<Picture> pictures(std::size_t(paths.size()));
+        std::vector<int> handed(std::size_t(paths.size()), 0);
+        bool complete = false;
+        pages.show(
+            paths, size,
+            [&](int index, const Picture &picture) {
+                pictures[std::size_t(index)] = picture;
+                ++handed[std::size_t(index)];
+            },
+            [&] { complete = true; });
+        EXPECT_TRUE(QTest::qWaitFor([&] { return complete; }, 60000)) << "every picture is handed";
+        for (std::size_t i = 0; i < handed.size(); ++i)
+            EXPECT_EQ(handed[i], 1) << "picture " << i << " is handed once";
+        return pictures;
+    }
+
     TempFolder cache;
     TempFolder pictures;
 
@@ -131,8 +152,8 @@ TEST_F(CellPicturesTest, TwoHundredPicturesShownThroughASmallBudgetStayWithinIt)
     const QStringList paths = writePhotos(200, 40, 30);
     CellPictures pages;
     for (qsizetype first = 0; first < paths.size(); first += 36) {
-        const std::vector<Picture> shown = pages.load(paths.mid(first, 36), cell);
-        for (const Picture &picture : shown)
+        const std::vector<Picture> page = shown(pages, paths.mid(first, 36));
+        for (const Picture &picture : page)
             ASSERT_FALSE(picture.isNull());
         EXPECT_LE(PictureCache::shared().bytes(), budget);
     }
@@ -157,11 +178,11 @@ TEST_F(CellPicturesTest, APreparedPageIsShownFromMemory)
     for (const QString &path : paths)
         prepared.push_back(PictureCache::shared().find(*tk::fileState(path), cell)->image().cacheKey());
 
-    const std::vector<Picture> shown = pages.load(paths, cell);
-    ASSERT_EQ(shown.size(), paths.size());
-    for (std::size_t i = 0; i < shown.size(); ++i) {
-        EXPECT_EQ(shown[i].filePath(), paths.at(qsizetype(i)));
-        EXPECT_EQ(shown[i].image().cacheKey(), prepared[i]);
+    const std::vector<Picture> page = shown(pages, paths);
+    ASSERT_EQ(page.size(), paths.size());
+    for (std::size_t i = 0; i < page.size(); ++i) {
+        EXPECT_EQ(page[i].filePath(), paths.at(qsizetype(i)));
+        EXPECT_EQ(page[i].image().cacheKey(), prepared[i]);
     }
 }
 
@@ -172,12 +193,12 @@ TEST_F(CellPicturesTest, AMoveDuringThePreparationGetsEveryPictureOnce)
     CellPictures pages;
     pages.prepare(paths, cell);
     // Asked for at once: some pictures are done, some being decoded, most not started.
-    const std::vector<Picture> shown = pages.load(paths, cell);
-    ASSERT_EQ(shown.size(), paths.size());
-    for (std::size_t i = 0; i < shown.size(); ++i) {
-        EXPECT_EQ(shown[i].filePath(), paths.at(qsizetype(i)));
-        EXPECT_EQ(shown[i].image().size(), cell);
-        EXPECT_TRUE(near(leftColor(shown[i]), Qt::red));
+    const std::vector<Picture> page = shown(pages, paths);
+    ASSERT_EQ(page.size(), paths.size());
+    for (std::size_t i = 0; i < page.size(); ++i) {
+        EXPECT_EQ(page[i].filePath(), paths.at(qsizetype(i)));
+        EXPECT_EQ(page[i].image().size(), cell);
+        EXPECT_TRUE(near(leftColor(page[i]), Qt::red));
     }
     EXPECT_EQ(PictureCache::shared().count(), 36);
 
@@ -188,7 +209,7 @@ TEST_F(CellPicturesTest, AMoveDuringThePreparationGetsEveryPictureOnce)
     pages.cancel();
     pages.waitForPrepared();
     EXPECT_LT(PictureCache::shared().count(), 36);
-    EXPECT_EQ(pages.load(next, cell).size(), 2U);
+    EXPECT_EQ(shown(pages, next).size(), 2U);
 }
 
 TEST_F(CellPicturesTest, DestroyedWhilePreparingLeavesNoThreadRunning)
@@ -213,8 +234,106 @@ TEST_F(CellPicturesTest, AMoveWaitingForLargePicturesBeingPreparedEnds)
     const QStringList paths = writePhotos(4, 4000, 3000);
     CellPictures pages;
     pages.prepare(paths, cell);
-    const std::vector<Picture> shown = pages.load(paths, cell);
-    ASSERT_EQ(shown.size(), paths.size());
-    for (const Picture &picture : shown)
+    const std::vector<Picture> page = shown(pages, paths);
+    ASSERT_EQ(page.size(), paths.size());
+    for (const Picture &picture : page)
         EXPECT_TRUE(near(leftColor(picture), Qt::red));
+}
+
+TEST_F(CellPicturesTest, APageShownInPlaceOfAnotherGetsOnlyItsOwnPictures)
+{
+    withoutThumbnails();
+    const QStringList first = writePhotos(36, 800, 600, Qt::red);
+    QStringList second;
+    for (int i = 0; i < 36; ++i) {
+        second << pictures.filePath(QStringLiteral("q%1.jpg").arg(i));
+        ASSERT_TRUE(testsupport::writeJpeg(second.back(), 800, 600, Qt::blue));
+    }
+    CellPictures pages;
+    int handedFirst = 0;
+    bool firstComplete = false;
+    pages.show(first, cell, [&](int, const Picture &) { ++handedFirst; }, [&] { firstComplete = true; });
+    // The first page is left before the event loop ran: nothing of it is handed any more.
+    const std::vector<Picture> page = shown(pages, second);
+    EXPECT_EQ(handedFirst, 0);
+    EXPECT_FALSE(firstComplete);
+    for (std::size_t i = 0; i < page.size(); ++i) {
+        EXPECT_EQ(page[i].filePath(), second.at(qsizetype(i)));
+        EXPECT_TRUE(near(leftColor(page[i]), Qt::blue));
+    }
+}
+
+TEST_F(CellPicturesTest, AnEmptyPageIsCompleteFromTheEventLoop)
+{
+    CellPictures pages;
+    EXPECT_TRUE(shown(pages, {}).empty());
+}
+
+TEST_F(CellPicturesTest, TheCacheKeepsOnePicturePerDeviceSize)
+{
+    withoutThumbnails();
+    const QStringList paths = writePhotos(1, 800, 600);
+    const QSize twice = cell * 2;
+    const Picture single = tk::loadCellPicture(paths.front(), cell);
+    const Picture doubled = tk::loadCellPicture(paths.front(), twice);
+    EXPECT_EQ(single.image().size(), cell);
+    EXPECT_EQ(doubled.image().size(), twice) << "a cell on a screen scaled by 2 gets twice the pixels each way";
+    EXPECT_EQ(PictureCache::shared().count(), 2);
+    const tk::FileState state = *tk::fileState(paths.front());
+    EXPECT_EQ(PictureCache::shared().find(state, cell)->image().cacheKey(), single.image().cacheKey());
+    EXPECT_EQ(PictureCache::shared().find(state, twice)->image().cacheKey(), doubled.image().cacheKey());
+    EXPECT_EQ(tk::keptCellPicture(paths.front(), twice)->image().cacheKey(), doubled.image().cacheKey());
+    EXPECT_FALSE(tk::keptCellPicture(paths.front(), QSize(50, 50)).has_value()) << "nothing decoded at that size";
+}
+
+TEST_F(CellPicturesTest, AMetafileCellIsPlayedAtTheCellsSizeAndNeverThumbnailed)
+{
+    // A tall, narrow drawing: 12 times as high as wide, black on white with a red band on top.
+    namespace wmf = testsupport::wmf;
+    const QByteArray bytes = wmf::Writer(QRect(0, 0, 20, 240))
+                                 .brush(0, qRgb(255, 255, 255))
+                                 .select(0)
+                                 .rectangle(0, 0, 20, 240)
+                                 .brush(0, qRgb(255, 0, 0))
+                                 .select(1)
+                                 .rectangle(0, 0, 20, 20)
+                                 .bytes();
+    const QString path = pictures.filePath(QStringLiteral("etroit.wmf"));
+    ASSERT_TRUE(testsupport::writeBytes(path, bytes));
+
+    for (const QSize &size : {cell, cell * 2}) {
+        SCOPED_TRACE(size.width());
+        const Picture picture = tk::loadCellPicture(path, size);
+        ASSERT_FALSE(picture.isNull());
+        EXPECT_TRUE(picture.isVector()) << "its records stay for printing";
+        EXPECT_EQ(picture.image().size(), size);
+        // Played straight at the cell's size, not drawn small and stretched.
+        EXPECT_EQ(picture.image(), tk::Metafile::parse(bytes).render(size));
+    }
+    tk::thumbnails::waitForStores();
+    EXPECT_TRUE(tk::thumbnails::find(*tk::fileState(path), cell).isNull()) << "no thumbnail written for it";
+}
+
+TEST_F(CellPicturesTest, ThumbnailsAreWrittenOnlyOnceThePageIsComplete)
+{
+    const QStringList paths = writePhotos(12, 800, 600);
+    CellPictures pages;
+    int handed = 0;
+    int thumbnailsBeforeComplete = 0;
+    bool complete = false;
+    pages.show(
+        paths, cell,
+        [&](int, const Picture &) {
+            ++handed;
+            tk::thumbnails::waitForStores();
+            for (const QString &path : paths)
+                thumbnailsBeforeComplete += tk::thumbnails::find(*tk::fileState(path), cell).isNull() ? 0 : 1;
+        },
+        [&] { complete = true; });
+    ASSERT_TRUE(QTest::qWaitFor([&] { return complete; }, 60000));
+    EXPECT_EQ(handed, 12);
+    EXPECT_EQ(thumbnailsBeforeComplete, 0) << "no thumbnail takes processor time from the page";
+    tk::thumbnails::waitForStores();
+    for (const QString &path : paths)
+        EXPECT_FALSE(tk::thumbnails::find(*tk::fileState(path), cell).isNull()) << "written once the page is there";
 }

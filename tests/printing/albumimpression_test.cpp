@@ -71,6 +71,7 @@ protected:
         creerImages(80);
         Album &album = ouvrirAlbum();
         album.Suivant_Click();
+        attendrePage(album);
         album.Check1->setValue(1);
         dialogues.inputs = {QStringLiteral("Plage")};
         album.label1_Click(3);

@@ -89,6 +89,7 @@ protected:
         album = formsPdf.find<Album>(QStringLiteral("Album"));
         // The second page on screen, its cell 3 renamed; names in upper case.
         album->Suivant_Click();
+        attendrePage(*album);
         album->Check1->setValue(1);
         dialogues.inputs = {QStringLiteral("Plage")};
         album->label1_Click(3);

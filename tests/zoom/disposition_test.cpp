@@ -4,7 +4,12 @@
 #include "platform/toolkit/imagebox.h"
 #include "platform/toolkit/label.h"
 
+#include "program/frame/formzoomed.h"
+#include "program/zoom/taillezoom.h"
+
+#include <QFontMetrics>
 #include <QPalette>
+#include <QStyle>
 
 #include <stdexcept>
 
@@ -116,6 +121,77 @@ TEST_F(ZoomDisposition, TextsFontsAndColoursAreTheDesigns)
     EXPECT_EQ(fenetre->label1->widget()->palette().color(QPalette::WindowText).rgba(), Jaune);
     EXPECT_EQ(fenetre->label1->widget()->palette().color(QPalette::Window).rgba(), BleuFonce);
     EXPECT_EQ(fenetre->label1->property(QStringLiteral("FontName")).toString(), QStringLiteral("DejaVu Sans"));
+}
+
+// On a 1280 × 1024 screen the controls are zoomed to 164 % while the circles keep their
+// sizes in pixels: every control a person must read stays whole in its circle.
+class ZoomCercle : public ZoomTest {
+protected:
+    void SetUp() override
+    {
+        ecran.setSizePixels(QSize(1280, 1024));
+        FormZoomed::reinitialiser();
+        creerImages(1);
+        ouvrirAlbum();
+        fenetre = zoomer(QStringLiteral("img1.jpg"));
+        if (!fenetre)
+            throw std::runtime_error("the zoom window did not open");
+    }
+
+    QRectF place(const tk::Control &c) const { return QRectF(c.left(), c.top(), c.width(), c.height()); }
+
+    void attendreDansLeCercle(const tk::Control &c) const
+    {
+        EXPECT_TRUE(TailleZoom::dansLeCercle(place(c), fenetre->widthTwips()))
+            << c.name().toStdString() << " at " << c.left() << ", " << c.top() << ", " << c.width() << " × "
+            << c.height() << " in a circle of " << fenetre->widthTwips();
+    }
+
+    // The caption fits the button with the style's room for its frame.
+    static void attendreTexteEntier(const tk::CommandButton &bouton)
+    {
+        const QWidget *w = bouton.widget();
+        const int texte = QFontMetrics(w->font()).horizontalAdvance(bouton.caption());
+        EXPECT_LE(texte + w->style()->pixelMetric(QStyle::PM_ButtonMargin, nullptr, w), w->width())
+            << bouton.caption().toStdString();
+    }
+
+    VoirImage *fenetre = nullptr;
+};
+
+TEST_F(ZoomCercle, TheSmallestCircleKeepsItsButtonsWhole)
+{
+    ASSERT_EQ(fenetre->size(), QSize(300, 300));
+    for (const tk::CommandButton *bouton : {fenetre->Command1, fenetre->Command2, fenetre->Command3}) {
+        SCOPED_TRACE(bouton->caption().toStdString());
+        attendreDansLeCercle(*bouton);
+        attendreTexteEntier(*bouton);
+    }
+    // Still side by side, centred, in their order.
+    EXPECT_NEAR(fenetre->Command2->left(), fenetre->Command1->left() + fenetre->Command1->width(), 1);
+    EXPECT_NEAR(fenetre->Command3->left(), fenetre->Command2->left() + fenetre->Command2->width(), 1);
+    EXPECT_NEAR(fenetre->Command1->left() + (fenetre->Command3->left() + fenetre->Command3->width() - fenetre->Command1->left()) / 2,
+                fenetre->widthTwips() / 2, 30);
+    EXPECT_EQ(fenetre->Command1->top(), fenetre->Command3->top());
+}
+
+TEST_F(ZoomCercle, TheCopyPanelKeepsItsListsButtonsAndDestinationInItsCircle)
+{
+    fenetre->Command3->click();
+    ASSERT_EQ(fenetre->size(), QSize(500, 500));
+    for (const tk::Control *c : std::initializer_list<const tk::Control *>{fenetre->Command1, fenetre->Command4, fenetre->Drive1, fenetre->Dir1, fenetre->label1}) {
+        SCOPED_TRACE(c->name().toStdString());
+        attendreDansLeCercle(*c);
+    }
+    attendreTexteEntier(*fenetre->Command1);
+    attendreTexteEntier(*fenetre->Command4);
+    EXPECT_LE(fenetre->Drive1->left() + fenetre->Drive1->width(), fenetre->Dir1->left()) << "side by side";
+    EXPECT_GT(fenetre->Drive1->widget()->width(), 100) << "wide enough to read a drive";
+    // A destination wider than the circle loses its middle; the tooltip has it whole.
+    EXPECT_EQ(fenetre->label1->caption(), tk::displayName(fenetre->destination()));
+    const QStringList lignes = fenetre->label1->shownLines();
+    ASSERT_EQ(lignes.size(), 1);
+    EXPECT_TRUE(lignes.front().endsWith(QStringLiteral("img1.jpg")));
 }
 
 } // namespace

@@ -88,4 +88,60 @@ TEST(TailleZoom, wholeDivisionRoundsHalvesToEvenThenDropsTheFraction)
     }
 }
 
+TEST(TailleZoom, aControlIsWholeInTheCircleWhenItsFourCornersAre)
+{
+    // A circle of 300 pixels at 15 twips per pixel: 4500 twips across, its centre at 2250.
+    const struct {
+        const char *cas;
+        QRectF controle;
+        bool dedans;
+    } lignes[] = {
+        {"the design's buttons at 100 %", QRectF(968, 450, 2565, 315), true},
+        {"the same row zoomed to 164 %", QRectF(147, 450, 4206, 517), false},
+        {"at the centre", QRectF(1250, 2000, 2000, 500), true},
+        {"its left edge past the circle", QRectF(-10, 2000, 1000, 300), false},
+        {"in the corner of the square", QRectF(0, 0, 300, 300), false},
+        {"the whole square", QRectF(0, 0, 4500, 4500), false},
+    };
+    for (const auto &l : lignes) {
+        SCOPED_TRACE(l.cas);
+        EXPECT_EQ(TailleZoom::dansLeCercle(l.controle, 4500), l.dedans);
+    }
+}
+
+TEST(TailleZoom, aControlBroughtIntoTheCircleMovesAsLittleAsItTakes)
+{
+    const struct {
+        const char *cas;
+        QRectF controle;
+        double diametre;
+    } lignes[] = {
+        {"the drive list at 164 %, past the left edge", QRectF(-719, 2592, 3469, 517), 7500},
+        {"the folder list at 164 %, its top right corner out", QRectF(3281, 1428, 3469, 2731), 7500},
+        {"the button row at 164 %, too wide at its top", QRectF(147, 450, 4206, 517), 4500},
+        {"wider than the circle anywhere", QRectF(-100, 2000, 5000, 300), 4500},
+        {"below the circle", QRectF(1000, 4400, 1000, 300), 4500},
+    };
+    for (const auto &l : lignes) {
+        SCOPED_TRACE(l.cas);
+        const QRectF place = TailleZoom::rameneDansLeCercle(l.controle, l.diametre);
+        EXPECT_TRUE(TailleZoom::dansLeCercle(place, l.diametre));
+        EXPECT_DOUBLE_EQ(place.height(), l.controle.height());
+        EXPECT_LE(place.width(), l.controle.width());
+    }
+    // Already whole: left where it is.
+    const QRectF dedans(1250, 2000, 2000, 500);
+    EXPECT_EQ(TailleZoom::rameneDansLeCercle(dedans, 4500), dedans);
+    // Out by its left edge only: moved across, not down, and not narrowed.
+    const QRectF deplace = TailleZoom::rameneDansLeCercle(QRectF(-719, 2592, 3469, 517), 7500);
+    EXPECT_DOUBLE_EQ(deplace.top(), 2592);
+    EXPECT_DOUBLE_EQ(deplace.width(), 3469);
+    EXPECT_GT(deplace.left(), 0);
+    // Too wide at its height: moved down, towards the circle's widest part, keeping its width.
+    const QRectF rangee = TailleZoom::rameneDansLeCercle(QRectF(147, 450, 4206, 517), 4500);
+    EXPECT_GT(rangee.top(), 450);
+    EXPECT_LT(rangee.top(), 2250);
+    EXPECT_DOUBLE_EQ(rangee.width(), 4206);
+}
+
 } // namespace

@@ -1,5 +1,7 @@
 #include "platform/files/userfolders.h"
 
+#include <QList>
+
 #include <algorithm>
 #include <cerrno>
 #include <cstdlib>

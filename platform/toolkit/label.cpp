@@ -4,6 +4,7 @@
 #include "platform/toolkit/pressable.h"
 
 #include <QLabel>
+#include <QKeyEvent>
 #include <QMouseEvent>
 
 namespace tk {
@@ -16,11 +17,25 @@ public:
     void press() override { m_owner.raise(m_owner.m_click); }
     QAccessible::Role restingRole() const override { return QAccessible::StaticText; }
 
+    using Pressable::takeFocusWhenPressable;
+
 protected:
     void mouseReleaseEvent(QMouseEvent *event) override
     {
         if (event->button() == Qt::LeftButton && rect().contains(event->position().toPoint()))
             press();
+    }
+
+    void keyPressEvent(QKeyEvent *event) override
+    {
+        if (!pressByKey(*event))
+            QLabel::keyPressEvent(event);
+    }
+
+    void paintEvent(QPaintEvent *event) override
+    {
+        QLabel::paintEvent(event);
+        paintFocus(*this);
     }
 
 private:
@@ -35,6 +50,12 @@ Label::Label(Container &container, const QString &name, int index)
     m_label->setTextFormat(Qt::PlainText);
     addProperty(QStringLiteral("Caption"), [this] { return caption(); },
                 [this](const QVariant &v) { setCaption(v.toString()); });
+}
+
+void Label::onClick(std::function<void()> handler)
+{
+    m_click = std::move(handler);
+    m_label->takeFocusWhenPressable(*m_label);
 }
 
 QString Label::caption() const

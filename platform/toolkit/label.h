@@ -20,7 +20,8 @@ public:
     void setAutoSize(bool autoSize);
     void setTransparent(bool transparent);
 
-    void onClick(std::function<void()> handler) { m_click = std::move(handler); }
+    // A label that handles clicks takes the focus, and Enter or Space press it.
+    void onClick(std::function<void()> handler);
 
 private:
     class Widget;

@@ -55,8 +55,6 @@ protected:
             press();
     }
 
-    using Pressable::takeFocusWhenPressable;
-
 private:
     ImageBox &m_owner;
 };

@@ -17,8 +17,6 @@ public:
     void press() override { m_owner.raise(m_owner.m_click); }
     QAccessible::Role restingRole() const override { return QAccessible::StaticText; }
 
-    using Pressable::takeFocusWhenPressable;
-
 protected:
     void mouseReleaseEvent(QMouseEvent *event) override
     {

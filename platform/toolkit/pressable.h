@@ -22,13 +22,14 @@ public:
     virtual void press() = 0;
     virtual QAccessible::Role restingRole() const = 0;
 
+    // A widget that handles clicks takes the focus (by Tab and by a click) as a button does.
+    void takeFocusWhenPressable(QWidget &widget) const;
+
 protected:
     // Enter and Space press a focused one, as they press a button; true when the key did.
     bool pressByKey(QKeyEvent &event);
     // Its focus outline, once the widget has painted itself.
     static void paintFocus(QWidget &widget);
-    // A widget that handles clicks takes the focus (by Tab and by a click) as a button does.
-    void takeFocusWhenPressable(QWidget &widget) const;
 };
 
 } // namespace tk

@@ -62,7 +62,7 @@ void Album::focaliserCellule(int index, bool legende)
 {
     for (int k = 0; k < Cellules; ++k)
         Image2(k).widget()->setFocusPolicy(k == index ? Qt::StrongFocus : Qt::ClickFocus);
-    (legende ? label1(index) : Image2(index)).widget()->setFocus(Qt::OtherFocusReason);
+    (legende ? label1(index).widget() : Image2(index).widget())->setFocus(Qt::OtherFocusReason);
 }
 
 void Album::keyPressEvent(QKeyEvent *event)
@@ -132,9 +132,11 @@ void Album::keyPressEvent(QKeyEvent *event)
         break;
     case Qt::Key_Home:
         cible = 0;
+        versLegende = false;
         break;
     case Qt::Key_End:
         cible = remplies - 1;
+        versLegende = false;
         break;
     default:
         return tk::Window::keyPressEvent(event);

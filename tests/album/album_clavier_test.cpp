@@ -59,11 +59,12 @@ TEST_F(AlbumTest, TheArrowsWalkThePicturesAndCaptionsInReadingOrderWithinThePage
         {Qt::Key_Up, -1, 1},    {Qt::Key_Up, 1, -1}, {Qt::Key_Up, 1, -1}, // nothing above the first row
         {Qt::Key_Down, -1, 1},  {Qt::Key_Down, 7, -1}, {Qt::Key_Down, -1, 7},
         {Qt::Key_Down, -1, 7},  // no picture below
-        {Qt::Key_End, 7, -1},   {Qt::Key_Home, 0, -1},
+        {Qt::Key_End, 7, -1},   {Qt::Key_Up, -1, 1},   {Qt::Key_Home, 0, -1}, // to the pictures
+        {Qt::Key_Left, 0, -1},
     };
     for (const Pas &p : pas) {
         touche(album, p.cle);
-        SCOPED_TRACE(QTest::toString(QKeySequence(p.cle).toString()));
+        SCOPED_TRACE(QKeySequence(p.cle).toString().toStdString());
         EXPECT_EQ(imageAuFocus(album), p.image);
         EXPECT_EQ(legendeAuFocus(album), p.legende);
     }

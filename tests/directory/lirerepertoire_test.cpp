@@ -340,10 +340,11 @@ TEST_F(LireRepertoireTest, ARememberedFolderThatCannotBeListedIsToldOnceAndTheNe
 TEST_F(LireRepertoireTest, AFolderGoneSinceTheTreeShowedItKeepsTheListAndTellsThePerson)
 {
     creerImages(images.path(), 1);
-    LireRepertoire &f = ouvrir();
+    // Made before the tree lists the folders on its way to the start folder.
     testsupport::TempFolder autre;
     const QString parti = autre.filePath(QStringLiteral("parti"));
     ASSERT_TRUE(QDir().mkdir(parti));
+    LireRepertoire &f = ouvrir();
     f.setChemin(parti);
     ASSERT_TRUE(QDir().rmdir(parti));
 
@@ -447,7 +448,7 @@ TEST_F(LireRepertoireTest, EffacerThatCannotDeleteTellsThePersonAndChangesNothin
         SCOPED_TRACE(c.nom);
         testsupport::TempFolder dossier;
         creerImages(dossier.path(), 2);
-        QDir::setCurrent(dossier.path());
+        parent.nommerImages(dossier.path());
         dialogues.messages.clear();
         LireRepertoire &f = ouvrir();
         cliquerFichier(f, 0);

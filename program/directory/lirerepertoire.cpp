@@ -207,8 +207,12 @@ void LireRepertoire::relierEvenements()
 
 void LireRepertoire::relierClavierArbre()
 {
-    if (auto *arbre = Ramivue1->widget()->findChild<QTreeView *>())
-        arbre->installEventFilter(new ClavierArbre(arbre));
+    auto *arbre = Ramivue1->widget()->findChild<QTreeView *>();
+    if (!arbre)
+        return;
+    arbre->installEventFilter(new ClavierArbre(arbre));
+    // A person starts by choosing a folder: the keyboard starts in the tree.
+    arbre->setFocus(Qt::OtherFocusReason);
 }
 
 void LireRepertoire::demanderDossier(const QString &dossier)

@@ -95,6 +95,12 @@ VoirImage::VoirImage(tk::Forms &forms) : tk::Window(forms, QStringLiteral("VoirI
     Command3->setToolTipText(QStringLiteral("Copier l'image dans un autre dossier (Ctrl+C)"));
     Command4->setToolTipText(QStringLiteral("Copier l'image dans le dossier choisi (Entrée)"));
 
+    // From the keyboard the copy panel reads in its order: the drive, the folder, then the
+    // second "Copier".
+    QWidget::setTabOrder(Command3->widget(), Drive1->widget());
+    QWidget::setTabOrder(Drive1->widget(), Dir1->widget());
+    QWidget::setTabOrder(Dir1->widget(), Command4->widget());
+
     Command1->onClick([this] { Command1_Click(); });
     Command2->onClick([this] { Command2_Click(); });
     Command3->onClick([this] { Command3_Click(); });

@@ -149,6 +149,8 @@ void VoirImage::Command3_Click()
     Drive1->setVisible(true);
     label1->setVisible(true);
     label1->setCaption(tk::displayName(destination()));
+    // The folder is what is chosen next.
+    Dir1->widget()->setFocus(Qt::OtherFocusReason);
 }
 
 void VoirImage::Command4_Click()

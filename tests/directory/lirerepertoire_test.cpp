@@ -230,6 +230,7 @@ TEST_F(LireRepertoireTest, TheTreeFollowsTheKeysAndTheFileListFollowsTheTree)
     f.setChemin(racine.filePath(QStringLiteral("a")));
     auto *arbre = f.Ramivue1->widget()->findChild<QTreeView *>();
     ASSERT_NE(arbre, nullptr);
+    EXPECT_EQ(f.focusWidget(), arbre) << "the keyboard starts in the tree";
 
     QTest::keyClick(arbre, Qt::Key_Down);
     EXPECT_EQ(f.chemin(), racine.filePath(QStringLiteral("b")));

@@ -340,6 +340,13 @@ TEST_F(ZoomOperations, theKeysAreTheButtonsTheWindowShows)
     ASSERT_EQ(zoom(), fenetre);
     EXPECT_TRUE(fenetre->Command4->isVisible()) << "the copy panel";
     EXPECT_FALSE(fenetre->Command3->isVisible());
+    EXPECT_EQ(fenetre->focusWidget(), fenetre->Dir1->widget()) << "the folder is chosen next";
+    // Then Tab reaches the second "Copier".
+    QWidget *suivant = fenetre->Dir1->widget()->nextInFocusChain();
+    while (suivant != fenetre && (fenetre->Dir1->widget()->isAncestorOf(suivant) || !suivant->isVisibleTo(fenetre)
+                                  || !(suivant->focusPolicy() & Qt::TabFocus)))
+        suivant = suivant->nextInFocusChain();
+    EXPECT_EQ(suivant, fenetre->Command4->widget());
     // The panel shows no "Effacer": Delete does nothing there.
     QTest::keyClick(fenetre, Qt::Key_Delete);
     EXPECT_TRUE(QFile::exists(images.filePath("img1.jpg")));

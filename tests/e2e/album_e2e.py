@@ -71,24 +71,12 @@ def bmp(width, height, rgb):
     return header + info + pixels
 
 
-def jpeg(level):
-    """A grey 8 × 8 baseline JPEG of one block, its brightness from `level` (-1023..1023): the
-    smallest file every decoder takes."""
-    def segment(marker, body):
-        return struct.pack(">BBH", 0xFF, marker, len(body) + 2) + body
-    category = abs(level).bit_length()
-    bits = level if level >= 0 else level + (1 << category) - 1
-    # One DC symbol (the category) and one AC symbol (end of block), each coded "0".
-    stream = "0" + (format(bits, "0%db" % category) if category else "") + "0"
-    stream += "1" * (-len(stream) % 8)
-    scan = bytes(int(stream[i:i + 8], 2) for i in range(0, len(stream), 8)).replace(b"\xff", b"\xff\x00")
-    return (b"\xff\xd8"
-            + segment(0xDB, b"\x00" + b"\x01" * 64)
-            + segment(0xC0, struct.pack(">BHHB", 8, 8, 8, 1) + b"\x01\x11\x00")
-            + segment(0xC4, b"\x00" + b"\x01" + b"\x00" * 15 + bytes([category]))
-            + segment(0xC4, b"\x10" + b"\x01" + b"\x00" * 15 + b"\x00")
-            + segment(0xDA, b"\x01\x01\x00\x00\x3f\x00")
-            + scan + b"\xff\xd9")
+def jpeg(width, height, rgb):
+    """A JPEG of one colour, written by libjpeg's own cjpeg from a bitmap."""
+    if not shutil.which("cjpeg"):
+        fail("cjpeg is missing (scripts/test-packages.txt installs libjpeg-turbo-progs)")
+    return subprocess.run(["cjpeg", "-quality", "90"], input=bmp(width, height, rgb), stdout=subprocess.PIPE,
+                          check=True).stdout
 
 
 def read(path):
@@ -177,17 +165,25 @@ class Driver:
         return self.wait('the button "%s"' % name,
                          lambda: self.find(self.pyatspi.ROLE_PUSH_BUTTON, name, description))
 
-    def focused(self, role, name):
+    def focused(self, role, name, description=None):
         """The node of that role and name, once it has the keyboard."""
-        node = self.find(role, name)
+        node = self.find(role, name, description)
         try:
             return node if node is not None and node.getState().contains(self.pyatspi.STATE_FOCUSED) else None
         except Exception:
             return None
 
     def keys(self, *keys):
-        """Key presses, as the keyboard makes them (XTEST), to the window that has the keyboard."""
+        """Key presses, as the keyboard makes them (XTEST), to the program's newest window."""
+        self.give_keyboard()
         subprocess.check_call(["xdotool", "key", "--delay", "80"] + list(keys))
+        time.sleep(0.3)
+
+    def give_keyboard(self):
+        """Gives the keyboard to the program's newest window, as a window manager gives it to
+        a window that opens (there is none on this display)."""
+        windows = self.wait("a shown window", lambda: shown_windows(self.process.pid))
+        subprocess.check_call(["xdotool", "windowfocus", str(windows[-1][1])])
         time.sleep(0.3)
 
     def tab_to(self, name):
@@ -230,9 +226,15 @@ class XWindowAttributes(ctypes.Structure):
                 ("override_redirect", ctypes.c_int), ("screen", ctypes.c_void_p)]
 
 
-def request_close(pid):
+def shown_windows(pid):
+    """The shown top-level windows of process `pid`, bottom to top, as (area, window id)."""
+    return request_close(pid, send=False)
+
+
+def request_close(pid, send=True):
     """Sends the smallest shown window of process `pid` the close request a window manager sends
-    for Alt+F4 or the task bar's Close (WM_DELETE_WINDOW); False when it has no shown window."""
+    for Alt+F4 or the task bar's Close (WM_DELETE_WINDOW); False when it has no shown window.
+    With `send` false, sends nothing and gives the shown windows instead."""
     x = ctypes.CDLL("libX11.so.6")
     x.XOpenDisplay.restype = ctypes.c_void_p
     x.XOpenDisplay.argtypes = [ctypes.c_char_p]
@@ -267,6 +269,9 @@ def request_close(pid):
             attributes = XWindowAttributes()
             if not x.XGetWindowAttributes(display, window, ctypes.byref(attributes)) or attributes.map_state != 2:
                 continue
+            # Tooltips and menus are no windows a window manager manages.
+            if attributes.override_redirect:
+                continue
             kind, size = ctypes.c_ulong(), ctypes.c_int()
             items, after, value = ctypes.c_ulong(), ctypes.c_ulong(), ctypes.c_void_p()
             x.XGetWindowProperty(display, window, pid_atom, 0, 1, 0, 6, ctypes.byref(kind), ctypes.byref(size),
@@ -278,6 +283,8 @@ def request_close(pid):
                     shown.append((attributes.width * attributes.height, window))
         if children:
             x.XFree(children)
+        if not send:
+            return shown
         if not shown:
             return False
         event = XEvent()
@@ -338,7 +345,7 @@ def keyboard_session(pyatspi, top, launcher, env):
     os.makedirs(copies)
     for i in range(1, 39):
         with open(os.path.join(holidays, "vacances%02d.jpg" % i), "wb") as f:
-            f.write(jpeg(i * 50 - 950))
+            f.write(jpeg(32, 24, (i * 6, 200 - i * 4, 90)))
     config = os.path.join(top, "config-clavier")
     os.makedirs(config)
     with open(os.path.join(config, "user-dirs.dirs"), "w") as f:
@@ -375,8 +382,14 @@ def keyboard_session(pyatspi, top, launcher, env):
         if driver.find(pyatspi.ROLE_PUSH_BUTTON, "Créer Album"):
             fail("Créer Album shown for the Pictures folder, which holds no picture")
         capture("clavier-repertoire.png")
-        # Opened with the right arrow, its folder reached with the down arrow: the list follows.
-        driver.keys("Right", "Down")
+        # The right arrow opens the Pictures folder (if the tree has not opened it already), then
+        # goes down into it: "Vacances" is chosen, and the list follows.
+        for _ in range(3):
+            if selected("Vacances"):
+                break
+            driver.keys("Right")
+        driver.wait("Vacances chosen in the tree", lambda: selected("Vacances"))
+        driver.wait("the list of Vacances", lambda: driver.find(pyatspi.ROLE_LIST_ITEM, "vacances01.jpg"))
         driver.button("Créer Album")
         driver.tab_to("Créer Album")
         capture("clavier-focus.png")
@@ -384,8 +397,10 @@ def keyboard_session(pyatspi, top, launcher, env):
 
         counters = [os.path.join(state, "album", n) for n in ("SuivantPage", "PrecedentPage")]
         driver.wait("the album", lambda: driver.find(pyatspi.ROLE_PUSH_BUTTON, "==>"))
+        driver.button("vacances01.jpg", PICTURE)
+        driver.give_keyboard()
         driver.wait("the first picture focused",
-                    lambda: driver.focused(pyatspi.ROLE_PUSH_BUTTON, "vacances01.jpg"))
+                    lambda: driver.focused(pyatspi.ROLE_PUSH_BUTTON, "vacances01.jpg", PICTURE))
         capture("clavier-album.png")
         driver.keys("Next")
         driver.wait("page 2 in the counter files", lambda: all(read(p) == b" 1 \r\n" for p in counters))

@@ -87,17 +87,16 @@ void Album::keyPressEvent(QKeyEvent *event)
     const int cellule = celluleAuFocus(&legende);
     const int remplies = cellulesRemplies();
     switch (event->key()) {
-    case Qt::Key_PageDown: {
-        presser(*Suivant);
-        // The last page can hold fewer pictures: the focus stays on one of them.
-        const int apres = celluleAuFocus(&legende);
+    case Qt::Key_PageDown:
+    case Qt::Key_PageUp: {
+        presser(event->key() == Qt::Key_PageDown ? *Suivant : *Precedent);
+        // The page is shown again with its cells emptied first, which sends the focus on to the
+        // buttons: it comes back to the same cell, or to the last picture of a shorter page.
         const int pleines = cellulesRemplies();
-        if (apres >= pleines && pleines > 0)
-            focaliserCellule(pleines - 1, legende);
+        if (cellule >= 0 && pleines > 0)
+            focaliserCellule(std::min(cellule, pleines - 1), legende);
         return;
     }
-    case Qt::Key_PageUp:
-        return presser(*Precedent);
     case Qt::Key_F1:
         return presser(*Command1);
     case Qt::Key_F2:

@@ -108,6 +108,9 @@ TEST_F(AlbumTest, ThePageKeysAreThePageButtonsOnlyWhileTheyShow)
 {
     creerImages(40);
     Album &album = ouvrirAlbum();
+    // Active, as on a desktop: a focused control that is hidden hands the focus on.
+    album.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&album));
     ASSERT_FALSE(album.Precedent->widget()->isVisibleTo(&album));
     touche(album, Qt::Key_PageUp);
     EXPECT_EQ(Donnees::PageCourante, 0) << "no page before the first";
@@ -126,6 +129,7 @@ TEST_F(AlbumTest, ThePageKeysAreThePageButtonsOnlyWhileTheyShow)
     touche(album, Qt::Key_PageUp);
     EXPECT_EQ(Donnees::PageCourante, 0);
     EXPECT_EQ(album.label1(0).caption(), QStringLiteral("img1.jpg"));
+    EXPECT_EQ(imageAuFocus(album), 3) << "the focus stays on its cell";
 }
 
 TEST_F(AlbumTest, CtrlPPrintsF1OpensTheHelpAndCtrlQOrTheFramesCloseAskAsFermerDoes)

@@ -405,6 +405,7 @@ def keyboard_session(pyatspi, top, launcher, env):
         driver.keys("Next")
         driver.wait("page 2 in the counter files", lambda: all(read(p) == b" 1 \r\n" for p in counters))
         driver.wait("page 2", lambda: driver.find(pyatspi.ROLE_PUSH_BUTTON, "vacances37.jpg", PICTURE))
+        capture("clavier-page2.png")
 
         # Enter on the focused picture opens it; Ctrl+C is "Copier": the folder list has the
         # keyboard, the down arrow and Enter open "copies", Tab reaches the second "Copier".

@@ -2,6 +2,7 @@
 #include "platform/printer/qtprinter.h"
 #include "platform/toolkit/forms.h"
 #include "platform/toolkit/qtservices.h"
+#include "program/directory/lirerepertoire.h"
 #include "program/frame/demarrage.h"
 
 #include <QApplication>
@@ -18,6 +19,7 @@ int main(int argc, char **argv)
     printer::QtPrinter imprimante;
     printer::QtPrintDialog dialogueImpression;
     tk::Forms forms(tk::Services{&dialogues, &ecran, &lanceur, &evenements, &imprimante, &dialogueImpression});
+    LireRepertoire::demanderDossier(Demarrage::dossierDemande(argc, argv));
     Demarrage::enregistrerFenetres(forms);
     if (!Demarrage::demarrer(forms))
         return 1;

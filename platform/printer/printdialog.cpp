@@ -1,9 +1,13 @@
 #include "platform/printer/printdialog.h"
 
+#include "platform/files/filenames.h"
+#include "platform/files/userfolders.h"
 #include "platform/printer/qtprinter.h"
 #include "platform/toolkit/error.h"
 
 #include <QCoreApplication>
+#include <QFileInfo>
+#include <QLineEdit>
 #include <QPrintDialog>
 #include <QProgressDialog>
 
@@ -12,6 +16,21 @@
 namespace printer {
 
 namespace {
+
+// The file the dialog proposes for a print to a file is in the program's current folder,
+// where the program keeps its own state files: it is proposed in the person's pictures
+// folder instead (their home folder when there is none), under the same name. A file chosen
+// earlier in the run is proposed again as it was.
+void proposeFileInStartFolder(QPrintDialog &dialog, const QPrinter &printer)
+{
+    if (!printer.outputFileName().isEmpty())
+        return;
+    auto *fileName = dialog.findChild<QLineEdit *>(QStringLiteral("filename"));
+    if (!fileName || fileName->text().isEmpty())
+        return;
+    const QString folder = tk::displayName(tk::fromFileName(tk::startFolder()));
+    fileName->setText(tk::joinPath(folder, QFileInfo(fileName->text()).fileName()));
+}
 
 tk::Error cancelled()
 {
@@ -91,6 +110,7 @@ void QtPrintDialog::show(Printer &printer)
     dialog.setMinMax(1, m_pageCount);
     dialog.setPrintRange(QAbstractPrintDialog::PageRange);
     dialog.setFromTo(m_proposedPage, m_proposedPage);
+    proposeFileInStartFolder(dialog, qprinter);
     if (dialog.exec() != QDialog::Accepted) {
         if (m_cancelError)
             throw cancelled();

@@ -1,11 +1,11 @@
 #include "platform/toolkit/checkbox.h"
 
+#include "platform/toolkit/appearance.h"
 #include "platform/toolkit/error.h"
 
 #include <QApplication>
 #include <QCheckBox>
 #include <QStyleOptionButton>
-#include <QStyleOptionFocusRect>
 #include <QStylePainter>
 
 namespace tk {
@@ -47,12 +47,9 @@ protected:
         style()->drawItemText(&painter, textArea, flags, option.palette, isEnabled(), text(),
                               QPalette::WindowText);
 
-        if (hasFocus() && !text().isEmpty()) {
-            QStyleOptionFocusRect focus;
-            focus.initFrom(this);
-            focus.rect = fontMetrics().boundingRect(textArea, flags, text()).adjusted(-1, 0, 1, 0) & rect();
-            painter.drawPrimitive(QStyle::PE_FrameFocusRect, focus);
-        }
+        // Around the whole box: the style's thin focus frame hardly shows on the designs' colours.
+        if (hasFocus())
+            drawFocusOutline(painter, rect());
     }
 };
 

@@ -4,13 +4,34 @@
 #include "platform/files/filelisting.h"
 #include "platform/files/filenames.h"
 
+#include <QDropEvent>
 #include <QKeyEvent>
 #include <QListView>
+#include <QMimeData>
 #include <QStringListModel>
+#include <QUrl>
 
 #include <dirent.h>
 
 namespace tk {
+
+namespace {
+
+// The local folder a drag carries (its first address), in the lossless form; empty for
+// anything else. The address's bytes are taken as they are percent-encoded, so a name that
+// is not UTF-8 arrives unchanged.
+QString droppedFolder(const QMimeData *data)
+{
+    if (!data || !data->hasUrls() || data->urls().isEmpty())
+        return QString();
+    const QUrl url = data->urls().constFirst();
+    if (!url.isLocalFile() || !url.host().isEmpty())
+        return QString();
+    const QString path = fromFileName(QByteArray::fromPercentEncoding(url.path(QUrl::FullyEncoded).toLatin1()));
+    return isFolder(path) ? path : QString();
+}
+
+} // namespace
 
 // Lists its folder before it is first shown, if that has not been done since the folder or
 // the pattern changed.
@@ -34,7 +55,29 @@ protected:
             m_owner.raise(m_owner.m_click);
     }
 
+    // A folder is taken whole: the list's own drag and drop of entries is not used.
+    void dragEnterEvent(QDragEnterEvent *event) override { acceptFolder(event); }
+    void dragMoveEvent(QDragMoveEvent *event) override { acceptFolder(event); }
+    void dropEvent(QDropEvent *event) override
+    {
+        const QString folder = droppedFolder(event->mimeData());
+        if (folder.isEmpty() || !m_owner.m_folderDropped) {
+            event->ignore();
+            return;
+        }
+        event->acceptProposedAction();
+        m_owner.raise([this, folder] { m_owner.m_folderDropped(folder); });
+    }
+
 private:
+    void acceptFolder(QDropEvent *event)
+    {
+        if (m_owner.m_folderDropped && !droppedFolder(event->mimeData()).isEmpty())
+            event->acceptProposedAction();
+        else
+            event->ignore();
+    }
+
     FileListBox &m_owner;
 };
 
@@ -56,6 +99,13 @@ FileListBox::FileListBox(Container &container, const QString &name, int index)
     addProperty(QStringLiteral("ListIndex"), [this] { return listIndex(); },
                 [this](const QVariant &v) { setListIndex(int(toNumber(v))); });
     addProperty(QStringLiteral("FileName"), [this] { return fileName(); });
+}
+
+void FileListBox::onFolderDropped(std::function<void(const QString &)> handler)
+{
+    m_folderDropped = std::move(handler);
+    m_list->setAcceptDrops(bool(m_folderDropped));
+    m_list->viewport()->setAcceptDrops(bool(m_folderDropped));
 }
 
 void FileListBox::setPath(const QString &path)

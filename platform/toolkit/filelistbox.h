@@ -42,6 +42,9 @@ public:
 
     // A file selected by the person, with the mouse or the keyboard.
     void onClick(std::function<void()> handler) { m_click = std::move(handler); }
+    // A folder of this computer dropped on the list (from a file manager); the list takes
+    // drops only while a handler is set. The folder is given in the lossless form.
+    void onFolderDropped(std::function<void(const QString &)> handler);
 
 private:
     class View;
@@ -56,6 +59,7 @@ private:
     QStringList m_files;
     bool m_listed = true;
     std::function<void()> m_click;
+    std::function<void(const QString &)> m_folderDropped;
 };
 
 } // namespace tk

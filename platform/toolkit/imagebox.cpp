@@ -5,6 +5,7 @@
 #include "platform/toolkit/pressable.h"
 
 #include <QFileInfo>
+#include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QWidget>
@@ -38,6 +39,14 @@ protected:
             painter.setPen(palette().color(QPalette::Dark));
             painter.drawRect(rect().adjusted(0, 0, -1, -1));
         }
+        painter.end();
+        paintFocus(*this);
+    }
+
+    void keyPressEvent(QKeyEvent *event) override
+    {
+        if (!pressByKey(*event))
+            QWidget::keyPressEvent(event);
     }
 
     void mouseReleaseEvent(QMouseEvent *event) override
@@ -58,6 +67,12 @@ ImageBox::ImageBox(Container &container, const QString &name, int index)
                 [this](const QVariant &v) { setStretch(v.toBool()); });
     addProperty(QStringLiteral("Picture"), [this] { return QVariant::fromValue(m_picture); },
                 [this](const QVariant &v) { setPicture(v.value<Picture>()); });
+}
+
+void ImageBox::onClick(std::function<void()> handler)
+{
+    m_click = std::move(handler);
+    m_box->takeFocusWhenPressable(*m_box);
 }
 
 void ImageBox::setPicture(const Picture &picture)

@@ -28,7 +28,8 @@ public:
 
     // A box with a click handler is a button to assistive technologies, whose "press"
     // action runs the handler as a click does.
-    void onClick(std::function<void()> handler) { m_click = std::move(handler); }
+    // It then takes the focus, and Enter or Space press it.
+    void onClick(std::function<void()> handler);
 
     class Widget;
 

@@ -5,6 +5,7 @@
 
 #include <QFontMetricsF>
 #include <QLabel>
+#include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QTextLayout>
@@ -138,24 +139,31 @@ protected:
             press();
     }
 
+    void keyPressEvent(QKeyEvent *event) override
+    {
+        if (!pressByKey(*event))
+            QLabel::keyPressEvent(event);
+    }
+
     void paintEvent(QPaintEvent *event) override
     {
         if (maxLines == 0) {
             QLabel::paintEvent(event);
-            return;
+        } else {
+            const FittedText &shown = fitted();
+            QPainter painter(this);
+            painter.setFont(shown.font);
+            painter.setPen(palette().color(foregroundRole()));
+            const QRect area = contentsRect();
+            const int step = int(std::ceil(QFontMetricsF(shown.font).height()));
+            const Qt::Alignment horizontal = alignment() & Qt::AlignHorizontal_Mask;
+            int top = area.top();
+            for (const QString &line : shown.lines) {
+                painter.drawText(QRect(area.left(), top, area.width(), step), int(horizontal | Qt::AlignTop), line);
+                top += step;
+            }
         }
-        const FittedText &shown = fitted();
-        QPainter painter(this);
-        painter.setFont(shown.font);
-        painter.setPen(palette().color(foregroundRole()));
-        const QRect area = contentsRect();
-        const int step = int(std::ceil(QFontMetricsF(shown.font).height()));
-        const Qt::Alignment horizontal = alignment() & Qt::AlignHorizontal_Mask;
-        int top = area.top();
-        for (const QString &line : shown.lines) {
-            painter.drawText(QRect(area.left(), top, area.width(), step), int(horizontal | Qt::AlignTop), line);
-            top += step;
-        }
+        paintFocus(*this);
     }
 
 private:
@@ -175,6 +183,12 @@ Label::Label(Container &container, const QString &name, int index)
     m_label->setTextFormat(Qt::PlainText);
     addProperty(QStringLiteral("Caption"), [this] { return caption(); },
                 [this](const QVariant &v) { setCaption(v.toString()); });
+}
+
+void Label::onClick(std::function<void()> handler)
+{
+    m_click = std::move(handler);
+    m_label->takeFocusWhenPressable(*m_label);
 }
 
 QString Label::caption() const

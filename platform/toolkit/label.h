@@ -40,7 +40,8 @@ public:
     // The lines shown when the caption is fitted.
     QStringList shownLines() const;
 
-    void onClick(std::function<void()> handler) { m_click = std::move(handler); }
+    // A label that handles clicks takes the focus, and Enter or Space press it.
+    void onClick(std::function<void()> handler);
 
 private:
     class Widget;

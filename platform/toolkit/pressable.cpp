@@ -1,6 +1,10 @@
 #include "platform/toolkit/pressable.h"
 
+#include "platform/toolkit/appearance.h"
+
 #include <QAccessibleWidget>
+#include <QKeyEvent>
+#include <QPainter>
 #include <QWidget>
 
 namespace tk {
@@ -52,6 +56,30 @@ QAccessibleInterface *accessible(const QString &, QObject *object)
 }
 
 } // namespace
+
+bool Pressable::pressByKey(QKeyEvent &event)
+{
+    const int key = event.key();
+    const bool pressKey = key == Qt::Key_Return || key == Qt::Key_Enter || key == Qt::Key_Space;
+    if (!pressKey || (event.modifiers() & ~Qt::KeypadModifier) != Qt::NoModifier || !pressable())
+        return false;
+    event.accept();
+    press();
+    return true;
+}
+
+void Pressable::paintFocus(QWidget &widget)
+{
+    if (!widget.hasFocus())
+        return;
+    QPainter painter(&widget);
+    drawFocusOutline(painter, widget.rect());
+}
+
+void Pressable::takeFocusWhenPressable(QWidget &widget) const
+{
+    widget.setFocusPolicy(pressable() ? Qt::StrongFocus : Qt::NoFocus);
+}
 
 Pressable::Pressable()
 {

@@ -39,7 +39,8 @@ MessageAnswer QtDialogs::messageBox(const QString &text, MessageButtons buttons,
     }
     if (buttons == MessageButtons::YesNo) {
         QPushButton *yes = box.addButton(QStringLiteral("&Oui"), QMessageBox::YesRole);
-        box.addButton(QStringLiteral("&Non"), QMessageBox::NoRole);
+        // Escape answers "Non".
+        box.setEscapeButton(box.addButton(QStringLiteral("&Non"), QMessageBox::NoRole));
         box.setDefaultButton(yes);
         box.exec();
         return box.clickedButton() == yes ? MessageAnswer::Yes : MessageAnswer::No;

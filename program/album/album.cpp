@@ -73,6 +73,7 @@ Album::Album(tk::Forms &forms) : tk::Window(forms, QStringLiteral("Album"))
     construireCellules();
     construireCommandes();
     relierEvenements();
+    preparerClavier();
 }
 
 void Album::placer(tk::Control &control, double left, double top, double width, double height)

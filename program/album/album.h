@@ -91,8 +91,24 @@ public:
     tk::CommandButton *Talvik = nullptr;
     tk::CommandButton *Command1 = nullptr;
 
+protected:
+    // The album's keys: arrows between the cells, F2 to rename, the page keys, Ctrl+P, F1,
+    // Ctrl+Q.
+    void keyPressEvent(QKeyEvent *event) override;
+    // Closed by its frame (Alt+F4), the album closes as "Fermer" closes it.
+    void closeEvent(QCloseEvent *event) override;
+
 private:
     void construireCellules();
+    // The keyboard's way through the cells, and the shortcuts in the tooltips.
+    void preparerClavier();
+    // The cell (picture or caption) that has the focus, -1 for none.
+    int celluleAuFocus(bool *legende = nullptr) const;
+    // Moves the focus to picture `index` (or its caption), which becomes the cells' one stop
+    // in the tab order.
+    void focaliserCellule(int index, bool legende);
+    // How many cells of the page shown hold a picture.
+    int cellulesRemplies() const;
     void construireCommandes();
     void relierEvenements();
     void garderTextesEntiers();

@@ -37,8 +37,9 @@ void Album::fermer_Click()
 
 bool Album::EnregistrerAlbum()
 {
+    // The dialog opens in the folder of the pictures, where an album file is looked for.
     const std::optional<QString> nom = services().dialogs->saveFileName(
-        {QStringLiteral("Enregistrer sous"), QStringLiteral("Fichier Album|*.alb"), QString()});
+        {QStringLiteral("Enregistrer sous"), QStringLiteral("Fichier Album|*.alb"), NomRepertoire});
     if (!nom || nom->isEmpty())
         return true;
     NouveauNom = *nom;

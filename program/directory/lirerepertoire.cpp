@@ -7,6 +7,7 @@
 #include "platform/toolkit/error.h"
 #include "platform/toolkit/filelistbox.h"
 #include "platform/files/filenames.h"
+#include "platform/files/userfolders.h"
 #include "platform/toolkit/forms.h"
 #include "platform/toolkit/label.h"
 #include "program/album/creation.h"
@@ -19,8 +20,11 @@
 #include "program/zoom/operationsfichiers.h"
 
 #include <QCloseEvent>
+#include <QKeyEvent>
+#include <QTreeView>
 
 #include <unistd.h>
+#include <utility>
 
 using namespace Donnees;
 
@@ -53,7 +57,38 @@ void styleBouton(tk::CommandButton &bouton, const QString &texte)
     bouton.setFont(QStringLiteral("Arial"), 8.15, true);
 }
 
+// The tree raises its Click for a mouse click only. A folder reached with the keys (arrows,
+// page keys, typing its first letters), or chosen with Enter or Space, is the person's
+// choice all the same: the tree's own click is raised for it.
+class ClavierArbre : public QObject {
+public:
+    using QObject::QObject;
+
+protected:
+    bool eventFilter(QObject *objet, QEvent *evenement) override
+    {
+        if (evenement->type() != QEvent::KeyPress)
+            return false;
+        auto *arbre = static_cast<QTreeView *>(objet);
+        const int touche = static_cast<QKeyEvent *>(evenement)->key();
+        const bool choix = touche == Qt::Key_Return || touche == Qt::Key_Enter || touche == Qt::Key_Space;
+        const QPersistentModelIndex avant = arbre->currentIndex();
+        if (!choix) {
+            // The tree moves first; a key it leaves goes on to the window as usual.
+            static_cast<QObject *>(arbre)->event(evenement);
+            if (!evenement->isAccepted())
+                return false;
+        }
+        const QModelIndex apres = arbre->currentIndex();
+        if (apres.isValid() && (choix || apres != avant))
+            emit arbre->clicked(apres);
+        return true;
+    }
+};
+
 } // namespace
+
+QString LireRepertoire::s_dossierDemande;
 
 const LireRepertoire::TypeDeFichier LireRepertoire::TypesDeFichier[9] = {
     {QStringLiteral("Tous les fichiers images"), QStringLiteral("*.bmp;*.cur;*.ico;*.jpg;*.gif;*.wmf;*.dib")},
@@ -106,14 +141,11 @@ void LireRepertoire::construireControles()
                                  .arg(erreur.reason()));
     }
 
-    // A file list starts on the program's current directory.
+    // The file list's folder is given by the window's first reading (Lire).
     File1 = add<tk::FileListBox>(QStringLiteral("File1"));
     File1->setGeometry(525, 3063, 3375, 2275);
     File1->setBackColor(CielPale);
     File1->setFont(QStringLiteral("Arial"), 8.15, true);
-    const QString courant = tk::currentFolder();
-    if (!courant.isEmpty())
-        File1->setPath(courant);
 
     ChoixTypeDeFichier = add<tk::ComboBox>(QStringLiteral("ChoixTypeDeFichier"));
     ChoixTypeDeFichier->setGeometry(525, 5589, 3375, 315);
@@ -146,6 +178,7 @@ void LireRepertoire::construireControles()
     Command4 = add<tk::CommandButton>(QStringLiteral("Command4"));
     Command4->setGeometry(2212, 6375, 1215, 375);
     styleBouton(*Command4, QStringLiteral("Lisez Moi"));
+    Command4->setToolTipText(QStringLiteral("Le guide d'Album (F1)"));
 
     // The design's tab order: Créer Album, the file list, the file type, Effacer, Talvik,
     // the tree, Lisez Moi, Fermer, Annuler.
@@ -167,6 +200,24 @@ void LireRepertoire::relierEvenements()
     Command4->onClick([this] { Command4_Click(); });
     Command5->onClick([this] { Command5_Click(); });
     Talvik->onClick([this] { Talvik_Click(); });
+    // A folder dropped on the file list (from a file manager) opens there.
+    File1->onFolderDropped([this](const QString &dossier) { montrerDossier(dossier); });
+    relierClavierArbre();
+}
+
+void LireRepertoire::relierClavierArbre()
+{
+    auto *arbre = Ramivue1->widget()->findChild<QTreeView *>();
+    if (!arbre)
+        return;
+    arbre->installEventFilter(new ClavierArbre(arbre));
+    // A person starts by choosing a folder: the keyboard starts in the tree.
+    arbre->setFocus(Qt::OtherFocusReason);
+}
+
+void LireRepertoire::demanderDossier(const QString &dossier)
+{
+    s_dossierDemande = dossier;
 }
 
 QString LireRepertoire::chemin() const
@@ -197,6 +248,8 @@ void LireRepertoire::Lire()
 {
     // The remembered folder, if any; a missing or unreadable "lire.txt" restores nothing.
     DernierRepertoire = Fichiers::lireDernierRepertoire();
+    if (std::exchange(m_premiereLecture, false))
+        DernierRepertoire = dossierDeDepart(DernierRepertoire);
     if (!DernierRepertoire.isEmpty())
         Ramivue1_Click();
 
@@ -215,11 +268,30 @@ void LireRepertoire::Lire()
     setMousePointer(0);
 }
 
+QString LireRepertoire::dossierDeDepart(const QString &retenu)
+{
+    const QString candidats[] = {std::exchange(s_dossierDemande, QString()), retenu,
+                                 tk::fromFileName(tk::startFolder())};
+    bool dit = false;
+    for (const QString &dossier : candidats) {
+        if (dossier.isEmpty())
+            continue;
+        try {
+            File1->setPath(dossier);
+            return dossier;
+        } catch (const tk::Error &) {
+            if (!std::exchange(dit, true))
+                lecteurNonPret();
+        }
+    }
+    return QString();
+}
+
 bool LireRepertoire::montrerDossier(const QString &dossier)
 {
     try {
-        setChemin(dossier);
         File1->setPath(dossier);
+        setChemin(dossier);
         Command1->setVisible(File1->listCount() > 0);
         ChoixTypeDeFichier_Click();
     } catch (const tk::Error &) {
@@ -308,6 +380,16 @@ void LireRepertoire::closeEvent(QCloseEvent *event)
 {
     event->ignore();
     dispatch([this] { terminer(); });
+}
+
+void LireRepertoire::keyPressEvent(QKeyEvent *event)
+{
+    if (event->key() == Qt::Key_F1 && (event->modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier) {
+        event->accept();
+        Command4->click();
+        return;
+    }
+    tk::Window::keyPressEvent(event);
 }
 
 void LireRepertoire::terminer()

@@ -40,8 +40,12 @@ public:
     void Talvik_Click();
 
     // Points File1 and the tree at `dossier`, as a click on it in the tree does; false (and
-    // File1 unchanged) when the folder cannot be listed.
+    // File1 and the tree unchanged) when the folder cannot be listed.
     bool montrerDossier(const QString &dossier);
+
+    // The folder the program was asked to open when it started (its command line): the
+    // window's first load opens it in place of the remembered folder. Taken once.
+    static void demanderDossier(const QString &dossier);
 
     // The entries of ChoixTypeDeFichier, in order, and the pattern each gives File1.
     struct TypeDeFichier {
@@ -70,6 +74,8 @@ protected:
     // Closed by its frame, the window ends the program as "Fermer" does, but the remembered
     // folder stays in "lire.txt": a person who closes the window finds it there next time.
     void closeEvent(QCloseEvent *event) override;
+    // F1 opens the help, as "Lisez Moi" does.
+    void keyPressEvent(QKeyEvent *event) override;
 
 private:
     void construireControles();
@@ -78,4 +84,13 @@ private:
     void relierEvenements();
     // The message of a folder that cannot be listed (typically a drive without its medium).
     void lecteurNonPret();
+    // The folder the window opens on when it is first read: the one asked for on the command
+    // line, else the remembered one, else the person's pictures. Each that cannot be listed
+    // is passed over, the person told once.
+    QString dossierDeDepart(const QString &retenu);
+    // Arrow keys, Enter and Space in the tree choose a folder as a click does.
+    void relierClavierArbre();
+
+    static QString s_dossierDemande;
+    bool m_premiereLecture = true;
 };

@@ -1,5 +1,6 @@
 #include "program/frame/demarrage.h"
 
+#include "platform/files/filenames.h"
 #include "platform/toolkit/error.h"
 #include "platform/toolkit/forms.h"
 #include "program/album/album.h"
@@ -36,6 +37,16 @@ void preparerApplication(QApplication &application)
     const tk::VersionInfo version = VersionAlbum::information();
     QApplication::setApplicationVersion(
         QStringLiteral("%1.%2.%3").arg(version.major).arg(version.minor).arg(version.revision));
+}
+
+QString dossierDemande(int argc, const char *const *argv)
+{
+    if (argc < 2 || !argv[1] || !*argv[1])
+        return QString();
+    const QString dossier = tk::fromFileName(QByteArray(argv[1]));
+    if (dossier.startsWith(QLatin1Char('/')))
+        return dossier;
+    return tk::joinPath(tk::currentFolder(), dossier);
 }
 
 void enregistrerFenetres(tk::Forms &forms)

@@ -1,6 +1,7 @@
 #pragma once
 
 class QApplication;
+class QString;
 
 namespace tk {
 class Forms;
@@ -12,6 +13,11 @@ namespace Demarrage {
 
 // The interface is French whatever the session's locale: Qt's own French texts are loaded.
 void preparerApplication(QApplication &application);
+
+// The folder named on the command line (`Album [DOSSIER]`, as a file manager's "Open with"
+// gives it), made absolute from the current folder, its bytes kept; empty when none is named.
+// Qt's own options are already taken out of `argv`.
+QString dossierDemande(int argc, const char *const *argv);
 
 // Makes every window of the program loadable by name.
 void enregistrerFenetres(tk::Forms &forms);

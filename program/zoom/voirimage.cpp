@@ -94,6 +94,17 @@ VoirImage::VoirImage(tk::Forms &forms) : tk::Window(forms, QStringLiteral("VoirI
     Dir1 = add<tk::DirListBox>(QStringLiteral("Dir1"));
     Dir1->setGeometry(4725, 1796, 2115, 1665);
 
+    Command1->setToolTipText(QStringLiteral("Fermer (Échap)"));
+    Command2->setToolTipText(QStringLiteral("Effacer l'image (Suppr)"));
+    Command3->setToolTipText(QStringLiteral("Copier l'image dans un autre dossier (Ctrl+C)"));
+    Command4->setToolTipText(QStringLiteral("Copier l'image dans le dossier choisi (Entrée)"));
+
+    // From the keyboard the copy panel reads in its order: the drive, the folder, then the
+    // second "Copier".
+    QWidget::setTabOrder(Command3->widget(), Drive1->widget());
+    QWidget::setTabOrder(Drive1->widget(), Dir1->widget());
+    QWidget::setTabOrder(Dir1->widget(), Command4->widget());
+
     Command1->onClick([this] { Command1_Click(); });
     Command2->onClick([this] { Command2_Click(); });
     Command3->onClick([this] { Command3_Click(); });
@@ -126,7 +137,15 @@ void VoirImage::load()
     Drive1->setVisible(false);
 
     const Album *album = forms().find<Album>(QStringLiteral("Album"));
-    CheminImage = tk::joinPath(album ? album->File1->path() : NomRepertoire, m_nomImage);
+    const QString dossier = album ? album->File1->path() : NomRepertoire;
+    CheminImage = tk::joinPath(dossier, m_nomImage);
+    // A copy goes first to the folder of the pictures shown; one that cannot be listed
+    // leaves the lists where they start.
+    try {
+        Drive1->setDrive(tk::driveOf(dossier));
+        Dir1->setPath(dossier);
+    } catch (const tk::Error &) {
+    }
     if (!laisserPasser())
         return;
 
@@ -263,6 +282,19 @@ void VoirImage::keyPressEvent(QKeyEvent *event)
     // The circle can be larger than the screen: Escape closes it whatever shows of it.
     if (event->key() == Qt::Key_Escape) {
         dispatch([this] { Command1_Click(); });
+        return;
+    }
+    // Delete is "Effacer" and Ctrl+C the first "Copier", while the window shows them.
+    const Qt::KeyboardModifiers modificateurs = event->modifiers() & ~Qt::KeypadModifier;
+    tk::CommandButton *bouton = nullptr;
+    if (event->key() == Qt::Key_Delete && modificateurs == Qt::NoModifier)
+        bouton = Command2;
+    else if (event->key() == Qt::Key_C && modificateurs == Qt::ControlModifier)
+        bouton = Command3;
+    if (bouton) {
+        event->accept();
+        if (bouton->widget()->isVisibleTo(this))
+            bouton->click();
         return;
     }
     tk::Window::keyPressEvent(event);

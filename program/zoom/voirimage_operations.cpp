@@ -159,6 +159,8 @@ void VoirImage::Command3_Click()
     Drive1->setVisible(true);
     label1->setVisible(true);
     montrerDestination();
+    // The folder is what is chosen next.
+    Dir1->widget()->setFocus(Qt::OtherFocusReason);
 }
 
 void VoirImage::montrerDestination()

@@ -130,7 +130,9 @@ TEST_F(AlbumDispositionTest, TextsFontsAndColoursAreTheDesigns)
     }
     for (int k : {0, 17, 35}) {
         SCOPED_TRACE(k);
-        EXPECT_EQ(album->Image2(k).toolTipText(), QStringLiteral("Cliquez pour zoomer sur l'image..."));
+        // The design's tooltip, followed by the keys that do the same.
+        EXPECT_EQ(album->Image2(k).toolTipText(),
+                  QStringLiteral("Cliquez pour zoomer sur l'image... (Entrée ; F2 pour renommer la légende)"));
         EXPECT_EQ(album->label1(k).property(QStringLiteral("FontName")).toString(), QStringLiteral("Liberation Sans"));
         EXPECT_EQ(album->label1(k).widget()->palette().color(QPalette::Window).rgba(), Lavande);
     }

@@ -17,6 +17,7 @@
 
 #include <QCoreApplication>
 #include <QDir>
+#include <QFile>
 #include <QEvent>
 #include <gtest/gtest.h>
 
@@ -43,7 +44,8 @@ private:
 // given back when the test ends.
 class ParentEncombre {
 public:
-    ParentEncombre() : m_tmpdir(qgetenv("TMPDIR")), m_home(qgetenv("HOME"))
+    ParentEncombre()
+        : m_tmpdir(qgetenv("TMPDIR")), m_home(qgetenv("HOME")), m_config(qgetenv("XDG_CONFIG_HOME"))
     {
         const QByteArray parent = tk::toFileName(m_parent.path());
         for (int i = 0; i < 100; ++i)
@@ -51,11 +53,25 @@ public:
         EXPECT_EQ(::mkdir((parent + "/maison").constData(), 0755), 0);
         qputenv("TMPDIR", parent);
         qputenv("HOME", parent + "/maison");
+        // The person's folders are named in a settings folder of the test's own, empty at first.
+        qputenv("XDG_CONFIG_HOME", parent + "/reglages");
     }
     ~ParentEncombre()
     {
         restore("TMPDIR", m_tmpdir);
         restore("HOME", m_home);
+        restore("XDG_CONFIG_HOME", m_config);
+    }
+
+    QString maison() const { return tk::fromFileName(tk::toFileName(m_parent.path()) + "/maison"); }
+    // Names `dossier` as the person's pictures folder, as xdg-user-dirs does.
+    void nommerImages(const QString &dossier) const
+    {
+        const QByteArray reglages = tk::toFileName(m_parent.path()) + "/reglages";
+        ::mkdir(reglages.constData(), 0755);
+        QFile fichier(QString::fromLocal8Bit(reglages + "/user-dirs.dirs"));
+        ASSERT_TRUE(fichier.open(QIODevice::WriteOnly));
+        fichier.write("XDG_PICTURES_DIR=\"" + tk::toFileName(dossier) + "\"\n");
     }
     ParentEncombre(const ParentEncombre &) = delete;
     ParentEncombre &operator=(const ParentEncombre &) = delete;
@@ -71,6 +87,7 @@ private:
 
     QByteArray m_tmpdir;
     QByteArray m_home;
+    QByteArray m_config;
     testsupport::TempFolder m_parent;
 };
 
@@ -82,6 +99,8 @@ protected:
     FenetresTest()
     {
         qputenv("XDG_STATE_HOME", etat.path().toUtf8());
+        // The folder a first start opens on: the person's pictures folder, here the current one.
+        parent.nommerImages(courant.path());
         precedent = QDir::currentPath();
         QDir::setCurrent(courant.path());
         com::setRegistryFile(tk::toFileName(etat.filePath(QStringLiteral("classes.reg"))));

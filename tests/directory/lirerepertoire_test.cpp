@@ -8,8 +8,13 @@
 #include "program/shared/reglages.h"
 
 #include <QFileInfo>
+#include <QMimeData>
 #include <QTest>
 #include <QTreeView>
+#include <QUrl>
+
+#include <fcntl.h>
+#include <unistd.h>
 
 namespace {
 
@@ -90,7 +95,7 @@ TEST_F(LireRepertoireTest, TheWindowFollowsItsDesignAndTheTreeShowsTheComputersD
     EXPECT_EQ(Donnees::PageAffichee, 0);
 }
 
-TEST_F(LireRepertoireTest, FirstStartListsTheCurrentFolderWithEveryPictureTypeAndOffersCreationOnlyForPictures)
+TEST_F(LireRepertoireTest, FirstStartListsThePicturesFolderWithEveryPictureTypeAndOffersCreationOnlyForPictures)
 {
     struct Cas {
         const char *nom;
@@ -106,11 +111,12 @@ TEST_F(LireRepertoireTest, FirstStartListsTheCurrentFolderWithEveryPictureTypeAn
         SCOPED_TRACE(c.nom);
         testsupport::TempFolder dossier;
         dossier.createFiles(c.fichiers);
-        QDir::setCurrent(dossier.path());
+        parent.nommerImages(dossier.path());
 
         LireRepertoire &f = ouvrir();
 
         EXPECT_EQ(f.File1->path(), dossier.path());
+        EXPECT_EQ(f.chemin(), dossier.path()) << "the tree shows it too";
         EXPECT_EQ(f.ChoixTypeDeFichier->listIndex(), 0);
         EXPECT_EQ(f.File1->pattern(), QStringLiteral("*.bmp;*.cur;*.ico;*.jpg;*.gif;*.wmf;*.dib"));
         EXPECT_EQ(f.Command1->isVisible(), c.creer);
@@ -119,6 +125,181 @@ TEST_F(LireRepertoireTest, FirstStartListsTheCurrentFolderWithEveryPictureTypeAn
         forms.unload(QStringLiteral("LireRepertoire"));
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     }
+}
+
+TEST_F(LireRepertoireTest, WithNothingRememberedTheWindowOpensOnThePicturesFolderElseTheHomeFolderNeverTheCurrentOne)
+{
+    creerImages(images.path(), 2);
+    struct Cas {
+        const char *nom;
+        QByteArray userDirs; // user-dirs.dirs, as xdg-user-dirs writes it
+        QString attendu;
+    };
+    const Cas cas[] = {
+        {"pictures named", "XDG_PICTURES_DIR=\"" + tk::toFileName(images.path()) + "\"\n", images.path()},
+        {"pictures as the home folder (removed)", "XDG_PICTURES_DIR=\"$HOME/\"\n", parent.maison()},
+        {"pictures folder gone", "XDG_PICTURES_DIR=\"$HOME/Images\"\n", parent.maison()},
+        {"no pictures folder named", "XDG_DESKTOP_DIR=\"$HOME/Bureau\"\n", parent.maison()},
+    };
+    for (const Cas &c : cas) {
+        SCOPED_TRACE(c.nom);
+        parent.nommerImages(QString());
+        QFile reglages(tk::fromFileName(qgetenv("XDG_CONFIG_HOME") + "/user-dirs.dirs"));
+        ASSERT_TRUE(reglages.open(QIODevice::WriteOnly));
+        reglages.write(c.userDirs);
+        reglages.close();
+        // "Fermer" empties "lire.txt": the next start remembers nothing.
+        Fichiers::viderDernierRepertoire();
+
+        LireRepertoire &f = ouvrir();
+
+        EXPECT_EQ(f.File1->path(), c.attendu);
+        EXPECT_EQ(f.chemin(), c.attendu);
+        EXPECT_NE(f.File1->path(), courant.path());
+        EXPECT_TRUE(dialogues.messages.empty());
+        forms.unload(QStringLiteral("LireRepertoire"));
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
+}
+
+TEST_F(LireRepertoireTest, AFolderAskedForOnTheCommandLineOpensInPlaceOfTheRememberedOneOnce)
+{
+    testsupport::TempFolder retenu;
+    retenir(retenu.path());
+    // A name that is not UTF-8 is opened by its bytes.
+    const QString demande = tk::fromFileName(tk::toFileName(images.path()) + "/\xe9t\xe9 2025");
+    ASSERT_EQ(::mkdir(tk::toFileName(demande).constData(), 0755), 0);
+    ASSERT_EQ(::close(::creat((tk::toFileName(demande) + "/plage.jpg").constData(), 0644)), 0);
+    LireRepertoire::demanderDossier(demande);
+
+    LireRepertoire &f = ouvrir();
+
+    EXPECT_EQ(f.File1->path(), demande);
+    EXPECT_EQ(f.chemin(), demande);
+    EXPECT_EQ(f.File1->listCount(), 1);
+    EXPECT_TRUE(f.Command1->isVisible());
+    EXPECT_TRUE(dialogues.messages.empty());
+
+    // Asked for once: the window loaded again (after an album) restores the remembered folder.
+    forms.unload(QStringLiteral("LireRepertoire"));
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_EQ(ouvrir().File1->path(), retenu.path());
+}
+
+TEST_F(LireRepertoireTest, AFolderAskedForThatCannotBeListedIsToldAndTheUsualStartFollows)
+{
+    testsupport::TempFolder retenu;
+    images.createFiles({QStringLiteral("pas un dossier.jpg")});
+    struct Cas {
+        const char *nom;
+        QString demande;
+        bool retenir;
+        QString attendu;
+    };
+    const Cas cas[] = {
+        {"missing, a folder remembered", images.filePath(QStringLiteral("parti")), true, retenu.path()},
+        {"a file, nothing remembered", images.filePath(QStringLiteral("pas un dossier.jpg")), false, courant.path()},
+    };
+    for (const Cas &c : cas) {
+        SCOPED_TRACE(c.nom);
+        dialogues.messages.clear();
+        if (c.retenir)
+            retenir(retenu.path());
+        else
+            Fichiers::viderDernierRepertoire();
+        LireRepertoire::demanderDossier(c.demande);
+
+        LireRepertoire &f = ouvrir();
+
+        ASSERT_EQ(dialogues.messages.size(), 1u);
+        EXPECT_EQ(dialogues.messages[0].text, QStringLiteral("Lecteur non prêt ! Insérez un disque dans le lecteur."));
+        EXPECT_EQ(f.File1->path(), c.attendu);
+        EXPECT_EQ(f.chemin(), c.attendu);
+        EXPECT_TRUE(f.isVisible());
+        forms.unload(QStringLiteral("LireRepertoire"));
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
+}
+
+TEST_F(LireRepertoireTest, TheTreeFollowsTheKeysAndTheFileListFollowsTheTree)
+{
+    testsupport::TempFolder racine;
+    for (const char *nom : {"a", "b", "c"})
+        ASSERT_TRUE(QDir(racine.path()).mkdir(QString::fromLatin1(nom)));
+    creerImages(racine.filePath(QStringLiteral("b")), 2);
+    LireRepertoire &f = ouvrir();
+    f.setChemin(racine.filePath(QStringLiteral("a")));
+    auto *arbre = f.Ramivue1->widget()->findChild<QTreeView *>();
+    ASSERT_NE(arbre, nullptr);
+    EXPECT_EQ(f.focusWidget(), arbre) << "the keyboard starts in the tree";
+
+    QTest::keyClick(arbre, Qt::Key_Down);
+    EXPECT_EQ(f.chemin(), racine.filePath(QStringLiteral("b")));
+    EXPECT_EQ(f.File1->path(), racine.filePath(QStringLiteral("b")));
+    EXPECT_EQ(f.File1->listCount(), 2);
+    EXPECT_TRUE(f.Command1->isVisible());
+
+    QTest::keyClick(arbre, Qt::Key_Down);
+    EXPECT_EQ(f.File1->path(), racine.filePath(QStringLiteral("c")));
+    EXPECT_FALSE(f.Command1->isVisible());
+
+    // A folder shown by the program, then chosen with Enter or Space.
+    for (int touche : {Qt::Key_Return, Qt::Key_Space}) {
+        f.setChemin(racine.filePath(QStringLiteral("b")));
+        EXPECT_EQ(f.File1->path(), racine.filePath(QStringLiteral("c"))) << "showing is not choosing";
+        QTest::keyClick(arbre, Qt::Key(touche));
+        EXPECT_EQ(f.File1->path(), racine.filePath(QStringLiteral("b")));
+        f.setChemin(racine.filePath(QStringLiteral("c")));
+        QTest::keyClick(arbre, Qt::Key_Space);
+    }
+    EXPECT_TRUE(dialogues.messages.empty());
+}
+
+TEST_F(LireRepertoireTest, AFolderDroppedOnTheFileListOpensThere)
+{
+    creerImages(images.path(), 2);
+    testsupport::TempFolder autre;
+    autre.createFiles({QStringLiteral("a.jpg")});
+    LireRepertoire &f = ouvrir();
+    auto *liste = qobject_cast<QAbstractItemView *>(f.File1->widget());
+    ASSERT_NE(liste, nullptr);
+
+    const auto deposer = [&](const QString &chemin) {
+        QMimeData donnees;
+        donnees.setUrls({QUrl::fromEncoded("file://" + tk::toFileName(chemin).toPercentEncoding("/"))});
+        const QPoint point = liste->viewport()->rect().center();
+        QDragEnterEvent entree(point, Qt::CopyAction, &donnees, Qt::LeftButton, Qt::NoModifier);
+        QCoreApplication::sendEvent(liste->viewport(), &entree);
+        const bool pris = entree.isAccepted();
+        QDropEvent depot(QPointF(point), Qt::CopyAction, &donnees, Qt::LeftButton, Qt::NoModifier);
+        QCoreApplication::sendEvent(liste->viewport(), &depot);
+        return pris && depot.isAccepted();
+    };
+
+    EXPECT_FALSE(deposer(autre.filePath(QStringLiteral("a.jpg")))) << "a file is not taken";
+    EXPECT_EQ(f.File1->path(), courant.path());
+    EXPECT_TRUE(deposer(images.path()));
+    EXPECT_EQ(f.File1->path(), images.path());
+    EXPECT_EQ(f.chemin(), images.path());
+    EXPECT_EQ(f.File1->listCount(), 2);
+    EXPECT_TRUE(f.Command1->isVisible());
+    EXPECT_TRUE(dialogues.messages.empty());
+}
+
+TEST_F(LireRepertoireTest, F1OpensTheHelpAndTheButtonsAreNamedWithTheirKeys)
+{
+    LireRepertoire &f = ouvrir();
+    QTest::keyClick(f.File1->widget(), Qt::Key_F1);
+    QCoreApplication::processEvents();
+    ASSERT_EQ(lanceur.opened.size(), 1u);
+    EXPECT_EQ(lanceur.opened[0], Reglages::documentAide());
+    EXPECT_TRUE(f.Command4->toolTipText().contains(QStringLiteral("F1")));
+
+    // A focused button is pressed by Enter as by Space.
+    QTest::keyClick(f.Command4->widget(), Qt::Key_Return);
+    QTest::keyClick(f.Command4->widget(), Qt::Key_Space);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(lanceur.opened.size(), 3u);
 }
 
 TEST_F(LireRepertoireTest, ARememberedFolderIsRestoredIntoTheListAndTheTreeOnce)
@@ -161,10 +342,11 @@ TEST_F(LireRepertoireTest, ARememberedFolderThatCannotBeListedIsToldOnceAndTheNe
 TEST_F(LireRepertoireTest, AFolderGoneSinceTheTreeShowedItKeepsTheListAndTellsThePerson)
 {
     creerImages(images.path(), 1);
-    LireRepertoire &f = ouvrir();
+    // Made before the tree lists the folders on its way to the start folder.
     testsupport::TempFolder autre;
     const QString parti = autre.filePath(QStringLiteral("parti"));
     ASSERT_TRUE(QDir().mkdir(parti));
+    LireRepertoire &f = ouvrir();
     f.setChemin(parti);
     ASSERT_TRUE(QDir().rmdir(parti));
 
@@ -268,7 +450,7 @@ TEST_F(LireRepertoireTest, EffacerThatCannotDeleteTellsThePersonAndChangesNothin
         SCOPED_TRACE(c.nom);
         testsupport::TempFolder dossier;
         creerImages(dossier.path(), 2);
-        QDir::setCurrent(dossier.path());
+        parent.nommerImages(dossier.path());
         dialogues.messages.clear();
         LireRepertoire &f = ouvrir();
         cliquerFichier(f, 0);

@@ -3,12 +3,15 @@
 the accessibility bus (AT-SPI), as a person with a screen reader would: the splash hands over
 to the directory selection window, "Créer Album" is found by its name and pressed, the album
 pages forward and back, a caption is renamed, the page is printed through the real print
-dialog, a cell opens the zoom window whose "Copier" copies and "Effacer" deletes the picture,
+dialog, a cell opens the zoom window whose "Copier" offers the pictures' own folder and
+"Effacer" deletes the picture,
 "Fermer" goes back to the directory window and its "Fermer" ends the program. The page counter
 files and "lire.txt" are checked byte for byte on disk. A close request (what Alt+F4 or the task
 bar's Close sends) on the splash is ignored; on the directory window it ends the program and
 keeps "lire.txt". Started with the folder-tree control unregistered, or with a state folder that
 cannot be made, the program says so in French in a message box and ends with a failure status.
+Then a whole session by the keyboard alone (xdotool's key presses, no pointer event), and starts
+on a folder named on the launcher's command line (see keyboard_session).
 The program runs with LeakSanitizer on (in a sanitized build): a leak fails its exit status.
 
     album_e2e.py <album-bureau> <ramivue-regsvr> <libRamivue.so>
@@ -66,6 +69,14 @@ def bmp(width, height, rgb):
     header = struct.pack("<2sIHHI", b"BM", 54 + len(pixels), 0, 0, 54)
     info = struct.pack("<IiiHHIIiiII", 40, width, height, 1, 24, 0, len(pixels), 2835, 2835, 0, 0)
     return header + info + pixels
+
+
+def jpeg(width, height, rgb):
+    """A JPEG of one colour, written by libjpeg's own cjpeg from a bitmap."""
+    if not shutil.which("cjpeg"):
+        fail("cjpeg is missing (scripts/test-packages.txt installs libjpeg-turbo-progs)")
+    return subprocess.run(["cjpeg", "-quality", "90"], input=bmp(width, height, rgb), stdout=subprocess.PIPE,
+                          check=True).stdout
 
 
 def read(path):
@@ -154,6 +165,35 @@ class Driver:
         return self.wait('the button "%s"' % name,
                          lambda: self.find(self.pyatspi.ROLE_PUSH_BUTTON, name, description))
 
+    def focused(self, role, name, description=None):
+        """The node of that role and name, once it has the keyboard."""
+        node = self.find(role, name, description)
+        try:
+            return node if node is not None and node.getState().contains(self.pyatspi.STATE_FOCUSED) else None
+        except Exception:
+            return None
+
+    def keys(self, *keys):
+        """Key presses, as the keyboard makes them (XTEST), to the program's newest window."""
+        self.give_keyboard()
+        subprocess.check_call(["xdotool", "key", "--delay", "80"] + list(keys))
+        time.sleep(0.3)
+
+    def give_keyboard(self):
+        """Gives the keyboard to the program's newest window, as a window manager gives it to
+        a window that opens (there is none on this display)."""
+        windows = self.wait("a shown window", lambda: shown_windows(self.process.pid))
+        subprocess.check_call(["xdotool", "windowfocus", str(windows[-1][1])])
+        time.sleep(0.3)
+
+    def tab_to(self, name):
+        """Tab until the button `name` has the keyboard, as a person at the keyboard does."""
+        for _ in range(20):
+            if self.focused(self.pyatspi.ROLE_PUSH_BUTTON, name):
+                return
+            self.keys("Tab")
+        fail('Tab never reached the button "%s"' % name)
+
     def press(self, name, description=None):
         button = self.button(name, description)
         action = button.queryAction()
@@ -186,9 +226,15 @@ class XWindowAttributes(ctypes.Structure):
                 ("override_redirect", ctypes.c_int), ("screen", ctypes.c_void_p)]
 
 
-def request_close(pid):
+def shown_windows(pid):
+    """The shown top-level windows of process `pid`, bottom to top, as (area, window id)."""
+    return request_close(pid, send=False)
+
+
+def request_close(pid, send=True):
     """Sends the smallest shown window of process `pid` the close request a window manager sends
-    for Alt+F4 or the task bar's Close (WM_DELETE_WINDOW); False when it has no shown window."""
+    for Alt+F4 or the task bar's Close (WM_DELETE_WINDOW); False when it has no shown window.
+    With `send` false, sends nothing and gives the shown windows instead."""
     x = ctypes.CDLL("libX11.so.6")
     x.XOpenDisplay.restype = ctypes.c_void_p
     x.XOpenDisplay.argtypes = [ctypes.c_char_p]
@@ -223,6 +269,9 @@ def request_close(pid):
             attributes = XWindowAttributes()
             if not x.XGetWindowAttributes(display, window, ctypes.byref(attributes)) or attributes.map_state != 2:
                 continue
+            # Tooltips and menus are no windows a window manager manages.
+            if attributes.override_redirect:
+                continue
             kind, size = ctypes.c_ulong(), ctypes.c_int()
             items, after, value = ctypes.c_ulong(), ctypes.c_ulong(), ctypes.c_void_p()
             x.XGetWindowProperty(display, window, pid_atom, 0, 1, 0, 6, ctypes.byref(kind), ctypes.byref(size),
@@ -234,6 +283,8 @@ def request_close(pid):
                     shown.append((attributes.width * attributes.height, window))
         if children:
             x.XFree(children)
+        if not send:
+            return shown
         if not shown:
             return False
         event = XEvent()
@@ -277,6 +328,138 @@ def program_environment(top, state):
         "LSAN_OPTIONS": LSAN_OPTIONS,
     })
     return env
+
+
+def keyboard_session(pyatspi, top, launcher, env):
+    """A whole session without a pointer event: a person with a home folder of their own, whose
+    Pictures folder holds "Vacances" (38 JPEGs, two pages) with a "copies" folder inside. The
+    program starts on the Pictures folder (nothing remembered); the keys open "Vacances" in the
+    tree, create the album, page on, open a picture, copy it into "copies", close the album
+    without saving and end the program. A second start names "Vacances" on the command line and
+    opens on it; a third names a folder that does not exist: "Lecteur non prêt !", then the
+    usual start."""
+    home = os.path.join(top, "maison")
+    pictures = os.path.join(home, "Images")
+    holidays = os.path.join(pictures, "Vacances")
+    copies = os.path.join(holidays, "copies")
+    os.makedirs(copies)
+    for i in range(1, 39):
+        with open(os.path.join(holidays, "vacances%02d.jpg" % i), "wb") as f:
+            f.write(jpeg(32, 24, (i * 6, 200 - i * 4, 90)))
+    config = os.path.join(top, "config-clavier")
+    os.makedirs(config)
+    with open(os.path.join(config, "user-dirs.dirs"), "w") as f:
+        f.write('XDG_PICTURES_DIR="$HOME/Images"\n')
+    state = os.path.join(top, "state-clavier")
+    env = dict(env, HOME=home, XDG_CONFIG_HOME=config, XDG_STATE_HOME=state,
+               ALBUM_CLASS_REGISTRY=env["ALBUM_CLASS_REGISTRY"])
+    lire = os.path.join(state, "album", "lire.txt")
+
+    def start(name, arguments):
+        log = os.path.join(top, name + ".log")
+        with open(log, "wb") as out:
+            process = subprocess.Popen([launcher] + arguments, cwd=top, env=env, stdout=out,
+                                       stderr=subprocess.STDOUT)
+        return Driver(pyatspi, process, log)
+
+    def selected(name):
+        """The node named `name` that is selected (the tree's current folder)."""
+        app = driver.application()
+
+        def wanted(node):
+            try:
+                return node.name == name and node.getState().contains(pyatspi.STATE_SELECTED)
+            except Exception:
+                return False
+
+        return app is not None and pyatspi.findDescendant(app, wanted)
+
+    driver = start("clavier", [])
+    try:
+        # Nothing remembered: the Pictures folder, which holds no picture of its own.
+        driver.wait("the directory window", lambda: driver.find(pyatspi.ROLE_LABEL, "Recherche Du Répertoire"))
+        driver.wait("the tree on the Pictures folder", lambda: selected("Images"))
+        if driver.find(pyatspi.ROLE_PUSH_BUTTON, "Créer Album"):
+            fail("Créer Album shown for the Pictures folder, which holds no picture")
+        capture("clavier-repertoire.png")
+        # The right arrow opens the Pictures folder (if the tree has not opened it already), then
+        # goes down into it: "Vacances" is chosen, and the list follows.
+        for _ in range(3):
+            if selected("Vacances"):
+                break
+            driver.keys("Right")
+        driver.wait("Vacances chosen in the tree", lambda: selected("Vacances"))
+        driver.wait("the list of Vacances", lambda: driver.find(pyatspi.ROLE_LIST_ITEM, "vacances01.jpg"))
+        driver.button("Créer Album")
+        driver.tab_to("Créer Album")
+        capture("clavier-focus.png")
+        driver.keys("Return")
+
+        counters = [os.path.join(state, "album", n) for n in ("SuivantPage", "PrecedentPage")]
+        driver.wait("the album", lambda: driver.find(pyatspi.ROLE_PUSH_BUTTON, "==>"))
+        driver.button("vacances01.jpg", PICTURE)
+        driver.give_keyboard()
+        driver.wait("the first picture focused",
+                    lambda: driver.focused(pyatspi.ROLE_PUSH_BUTTON, "vacances01.jpg", PICTURE))
+        capture("clavier-album.png")
+        driver.keys("Next")
+        driver.wait("page 2 in the counter files", lambda: all(read(p) == b" 1 \r\n" for p in counters))
+        driver.wait("page 2", lambda: driver.find(pyatspi.ROLE_PUSH_BUTTON, "vacances37.jpg", PICTURE))
+        capture("clavier-page2.png")
+
+        # Enter on the focused picture opens it; Ctrl+C is "Copier": the folder list has the
+        # keyboard, the down arrow and Enter open "copies", Tab reaches the second "Copier".
+        driver.keys("Return")
+        driver.button("Effacer")
+        capture("clavier-zoom.png")
+        driver.keys("ctrl+c")
+        driver.wait("the copy panel", lambda: not driver.find(pyatspi.ROLE_PUSH_BUTTON, "Effacer"))
+        driver.keys("Down", "Return", "Tab")
+        driver.wait("the second Copier focused", lambda: driver.focused(pyatspi.ROLE_PUSH_BUTTON, "Copier"))
+        driver.keys("Return")
+        copy = os.path.join(copies, "vacances37.jpg")
+        driver.wait("the copy in copies", lambda: read(copy) == read(os.path.join(holidays, "vacances37.jpg")))
+        driver.wait("the zoom window to close", lambda: not driver.find(pyatspi.ROLE_PUSH_BUTTON, "Copier"))
+
+        # Ctrl+Q closes the album; Escape answers "Non" to saving it.
+        driver.keys("ctrl+q")
+        driver.wait("the question", lambda: driver.find(pyatspi.ROLE_PUSH_BUTTON, "Non"))
+        driver.keys("Escape")
+        driver.wait("the directory window again", lambda: driver.find(pyatspi.ROLE_LABEL, "Recherche Du Répertoire"))
+        driver.tab_to("Fermer")
+        driver.keys("Return")
+        driver.ends_cleanly("Fermer pressed by the keyboard")
+        if read(lire) != b"":
+            fail("lire.txt not emptied by Fermer: %r" % read(lire))
+    finally:
+        driver.stop()
+
+    # "Open with Album" on a folder: the launcher's argument, relative to where it starts.
+    driver = start("ouvrir-avec", [os.path.relpath(holidays, top)])
+    try:
+        driver.button("Créer Album")
+        driver.wait("the folder's pictures listed", lambda: driver.find(pyatspi.ROLE_LIST_ITEM, "vacances01.jpg"))
+        driver.tab_to("Fermer")
+        driver.keys("Return")
+        driver.ends_cleanly("Fermer after a start on a folder")
+    finally:
+        driver.stop()
+
+    # A folder that cannot be read: the person is told, then the usual start (Pictures).
+    driver = start("ouvrir-avec-absent", [os.path.join(top, "absent")])
+    try:
+        driver.wait("Lecteur non prêt", lambda: driver.find(pyatspi.ROLE_LABEL, "Lecteur non prêt !", prefix=True))
+        driver.keys("Return")
+        driver.wait("the directory window", lambda: driver.find(pyatspi.ROLE_LABEL, "Recherche Du Répertoire"))
+        driver.wait("the message closed",
+                    lambda: not driver.find(pyatspi.ROLE_LABEL, "Lecteur non prêt !", prefix=True))
+        if driver.find(pyatspi.ROLE_PUSH_BUTTON, "Créer Album"):
+            fail("the start after an unreadable folder is not the Pictures folder")
+        driver.tab_to("Fermer")
+        driver.keys("Return")
+        driver.ends_cleanly("Fermer after an unreadable folder")
+    finally:
+        driver.stop()
 
 
 def inner(argv):
@@ -359,17 +542,21 @@ def inner(argv):
             driver.press("Imprimer")
             driver.wait("the printed page", lambda: (read(pdf) or b"").rstrip().endswith(b"%%EOF"))
 
-            # The zoom window opens from a cell; its two "Copier" copy the file's own bytes
-            # into the folder its list shows (the working folder at first).
+            # The zoom window opens from a cell; its first "Copier" shows the copy panel, on the
+            # folder of the pictures: the second, pressed there at once, leaves the file as it is
+            # (the keyboard session copies elsewhere).
             driver.press("photo01.bmp", PICTURE)
             driver.button("Effacer")
             capture("zoom.png")
+            original = read(os.path.join(photos, "photo01.bmp"))
             driver.press("Copier")
             driver.wait('the copy panel', lambda: not driver.find(pyatspi.ROLE_PUSH_BUTTON, "Effacer"))
+            driver.wait("the destination in the pictures' folder",
+                        lambda: driver.find(pyatspi.ROLE_LABEL, os.path.join(photos, "photo01.bmp")))
             driver.press("Copier")
-            driver.wait("the copy of photo01.bmp",
-                        lambda: read(os.path.join(run, "photo01.bmp")) == read(os.path.join(photos, "photo01.bmp")))
             driver.wait("the zoom window to close", lambda: not driver.find(pyatspi.ROLE_PUSH_BUTTON, "Copier"))
+            if read(os.path.join(photos, "photo01.bmp")) != original or os.path.exists(os.path.join(run, "photo01.bmp")):
+                fail("a copy onto the picture itself changed something")
 
             # "Effacer" deletes the file and the album is rebuilt without it: the later
             # pictures move up one cell.
@@ -427,8 +614,10 @@ def inner(argv):
                      % (status, read(driver.log).decode(errors="replace")))
         finally:
             driver.stop()
+        keyboard_session(pyatspi, top, launcher, env)
         print("OK: created, paged, closed and ended through the accessibility bus; close requests, "
-              "a missing control and a missing state folder handled")
+              "a missing control and a missing state folder handled; a whole session by the keyboard "
+              "alone, and a start on a folder named on the command line")
         return 0
     finally:
         shutil.rmtree(top, ignore_errors=True)

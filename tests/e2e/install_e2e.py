@@ -96,9 +96,11 @@ def inner(build):
                                        cwd="/")
         driver = album_e2e.Driver(pyatspi, process, log)
         try:
-            driver.wait("the folder tree with the root folder \"/\"",
-                        lambda: driver.find(pyatspi.ROLE_TREE_ITEM, "/")
-                        or driver.find(pyatspi.ROLE_TABLE_CELL, "/"))
+            # The tree opens on the start folder, the home folder here (it names no Pictures
+            # folder), which may scroll "/" out of sight.
+            driver.wait("the folder tree on the home folder",
+                        lambda: any(driver.find(role, name) for role in (pyatspi.ROLE_TREE_ITEM, pyatspi.ROLE_TABLE_CELL)
+                                    for name in ("/", "home", "Dossier personnel")))
             driver.press("Fermer")
             driver.ends_cleanly("Fermer")
         finally:

@@ -25,6 +25,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <map>
 #include <ostream>
 #include <string>
 #include <vector>
@@ -327,6 +328,74 @@ TEST_F(ControlsTest, ACommandButtonClickRunsItsHandlerThroughTheGuard)
     EXPECT_EQ(dialogs.messages.size(), 2u);
     EXPECT_EQ(QAccessible::queryAccessibleInterface(button.widget())->text(QAccessible::Name),
               QStringLiteral("Fermer"));
+}
+
+// ---- Keyboard -------------------------------------------------------------------------------
+
+// Enter and Space press a focused button, a clickable picture and a clickable caption, as a
+// click does; other keys, and keys with a modifier, do not.
+TEST_F(ControlsTest, EnterAndSpacePressTheFocusedControlAsAClickDoes)
+{
+    TestWindow &w = window();
+    w.show();
+    w.label->setGeometry(120, 120, 1500, 255);
+    w.image->setGeometry(120, 600, 1065, 1065);
+    std::map<QWidget *, int> clicks;
+    w.button->onClick([&] { ++clicks[w.button->widget()]; });
+    w.label->onClick([&] { ++clicks[w.label->widget()]; });
+    w.image->onClick([&] { ++clicks[w.image->widget()]; });
+
+    for (QWidget *widget : {w.button->widget(), w.label->widget(), w.image->widget()}) {
+        SCOPED_TRACE(widget->objectName().toStdString());
+        EXPECT_EQ(widget->focusPolicy(), Qt::StrongFocus) << "reached with Tab";
+        QTest::keyClick(widget, Qt::Key_Return);
+        QTest::keyClick(widget, Qt::Key_Enter, Qt::KeypadModifier);
+        QTest::keyClick(widget, Qt::Key_Space);
+        QTest::keyClick(widget, Qt::Key_A);
+        QTest::keyClick(widget, Qt::Key_Return, Qt::ControlModifier);
+        EXPECT_EQ(clicks[widget], 3);
+    }
+    EXPECT_EQ(w.inFrame->widget()->focusPolicy(), Qt::NoFocus) << "a label without a click is passed over";
+}
+
+// The focus shows as a ring of white and black two pixels wide, whatever the background.
+TEST_F(ControlsTest, TheFocusedControlShowsAWhiteAndBlackRingOnEveryBackground)
+{
+    TestWindow &w = window();
+    w.show();
+    w.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&w));
+    w.button->setGeometry(120, 120, 1575, 495);
+    w.image->setGeometry(120, 1200, 1065, 1065);
+    w.label->setGeometry(120, 2600, 1500, 255);
+    w.check->setGeometry(120, 3200, 1905, 615);
+    w.label->onClick([] {});
+    w.image->onClick([] {});
+    const quint32 backgrounds[] = {0x00FF8080, 0x00FF0000, 0x00FFFFC0};
+    for (quint32 background : backgrounds) {
+        for (tk::Control *control : std::initializer_list<tk::Control *>{w.button, w.image, w.label, w.check}) {
+            SCOPED_TRACE(control->name().toStdString() + " on " + std::to_string(background));
+            control->setBackColor(background);
+            QWidget *widget = control->widget();
+            w.setFocus();
+            const QImage without = widget->grab().toImage();
+            widget->setFocus();
+            ASSERT_TRUE(widget->hasFocus());
+            const QImage with = widget->grab().toImage();
+            // Along the top edge, one pixel in: white where the dashes leave it, black in them.
+            int white = 0;
+            int black = 0;
+            for (int x = 2; x < with.width() - 2; ++x) {
+                const QColor c = with.pixelColor(x, 1);
+                white += c == Qt::white ? 1 : 0;
+                black += c == Qt::black ? 1 : 0;
+            }
+            EXPECT_GT(white, with.width() / 5);
+            EXPECT_GT(black, with.width() / 5);
+            EXPECT_NE(without.pixelColor(with.width() / 2, 1), with.pixelColor(with.width() / 2, 1))
+                << "not drawn without the focus";
+        }
+    }
 }
 
 // ---- Image box ----------------------------------------------------------------------------

@@ -7,9 +7,11 @@
 
 #include <QAbstractButton>
 #include <QApplication>
+#include <QDialog>
 #include <QEvent>
 #include <QMessageBox>
 #include <QPointer>
+#include <QTest>
 #include <QTimer>
 #include <gtest/gtest.h>
 
@@ -461,4 +463,54 @@ TEST_F(FormsTest, AWindowThatUnloadsItselfWhileUnloadingGoesOnce)
 
     EXPECT_EQ(unloadings[QStringLiteral("Album")], 1);
     EXPECT_EQ(forms.find(QStringLiteral("Album")), nullptr);
+}
+
+namespace {
+
+// Presses `key` in each dialog the desktop's dialogs show, once it is shown.
+class KeyPresser : public QObject {
+public:
+    explicit KeyPresser(Qt::Key key) : m_key(key) { qApp->installEventFilter(this); }
+    ~KeyPresser() override { qApp->removeEventFilter(this); }
+
+protected:
+    bool eventFilter(QObject *object, QEvent *event) override
+    {
+        auto *dialog = qobject_cast<QDialog *>(object);
+        if (dialog && event->type() == QEvent::Show) {
+            const Qt::Key key = m_key;
+            QTimer::singleShot(0, dialog, [dialog, key] {
+                QWidget *target = dialog->focusWidget() ? dialog->focusWidget() : dialog;
+                QTest::keyClick(target, key);
+            });
+        }
+        return false;
+    }
+
+private:
+    Qt::Key m_key;
+};
+
+} // namespace
+
+// A person at the keyboard answers the questions with Escape: "Non", or no text typed.
+TEST(QtDialogsKeys, EscapeAnswersNonAndCancelsTheInputBox)
+{
+    tk::QtDialogs dialogs;
+    KeyPresser escape(Qt::Key_Escape);
+    EXPECT_EQ(dialogs.messageBox(QStringLiteral("Voulez-vous enregistrer cette Album ?"), tk::MessageButtons::YesNo,
+                                 tk::MessageIcon::Question, QStringLiteral("Enregistrer ?")),
+              tk::MessageAnswer::No);
+    EXPECT_EQ(dialogs.inputBox(QStringLiteral("Entrer le nouveau nom"), QStringLiteral("Nom d'origine : a.jpg"),
+                               QStringLiteral("a.jpg")),
+              QString());
+}
+
+TEST(QtDialogsKeys, EnterAnswersOuiTheDefault)
+{
+    tk::QtDialogs dialogs;
+    KeyPresser enter(Qt::Key_Return);
+    EXPECT_EQ(dialogs.messageBox(QStringLiteral("Voulez-vous enregistrer cette Album ?"), tk::MessageButtons::YesNo,
+                                 tk::MessageIcon::Question, QStringLiteral("Enregistrer ?")),
+              tk::MessageAnswer::Yes);
 }

@@ -65,8 +65,10 @@ TEST_F(ZoomOperations, theFirstCopierTurnsTheWindowIntoTheCopyPanel)
     EXPECT_TRUE(fenetre->Dir1->isVisible());
     EXPECT_TRUE(fenetre->Drive1->isVisible());
     EXPECT_TRUE(fenetre->label1->isVisible());
-    EXPECT_EQ(fenetre->Dir1->path(), tk::currentFolder());
-    EXPECT_EQ(fenetre->label1->caption(), tk::displayName(tk::currentFolder() + QStringLiteral("/img1.jpg")));
+    // A copy goes first to the folder of the pictures shown.
+    EXPECT_EQ(fenetre->Dir1->path(), images.path());
+    EXPECT_EQ(fenetre->Drive1->drive(), tk::driveOf(images.path()));
+    EXPECT_EQ(fenetre->label1->caption(), tk::displayName(images.path() + QStringLiteral("/img1.jpg")));
     // Every control of the panel lies inside the circle's square.
     for (tk::Control *controle : std::initializer_list<tk::Control *>{fenetre->Command1, fenetre->Command4})
         EXPECT_TRUE(QRect(0, 0, 500, 500).contains(controle->widget()->geometry())) << controle->name().toStdString();
@@ -323,6 +325,47 @@ TEST_F(ZoomOperations, aCopyReplacesALinkNeverWhatItPointsTo)
               testsupport::readBytes(images.filePath(QStringLiteral("img1.jpg"))));
 }
 
+// Delete is "Effacer" and Ctrl+C the first "Copier", while they are shown; Escape closes.
+TEST_F(ZoomOperations, theKeysAreTheButtonsTheWindowShows)
+{
+    creerImages(2);
+    ouvrirAlbum();
+    VoirImage *fenetre = zoomer(QStringLiteral("img1.jpg"));
+    ASSERT_NE(fenetre, nullptr);
+    EXPECT_TRUE(fenetre->Command1->toolTipText().contains(QStringLiteral("Échap")));
+    EXPECT_TRUE(fenetre->Command2->toolTipText().contains(QStringLiteral("Suppr")));
+    EXPECT_TRUE(fenetre->Command3->toolTipText().contains(QStringLiteral("Ctrl+C")));
+
+    QTest::keyClick(fenetre->Command1->widget(), Qt::Key_C, Qt::ControlModifier);
+    ASSERT_EQ(zoom(), fenetre);
+    EXPECT_TRUE(fenetre->Command4->isVisible()) << "the copy panel";
+    EXPECT_FALSE(fenetre->Command3->isVisible());
+    EXPECT_EQ(fenetre->focusWidget(), fenetre->Dir1->widget()) << "the folder is chosen next";
+    // Then Tab reaches the second "Copier".
+    QWidget *suivant = fenetre->Dir1->widget()->nextInFocusChain();
+    while (suivant != fenetre && (fenetre->Dir1->widget()->isAncestorOf(suivant) || !suivant->isVisibleTo(fenetre)
+                                  || !(suivant->focusPolicy() & Qt::TabFocus)))
+        suivant = suivant->nextInFocusChain();
+    EXPECT_EQ(suivant, fenetre->Command4->widget());
+    // The panel shows no "Effacer": Delete does nothing there.
+    QTest::keyClick(fenetre, Qt::Key_Delete);
+    EXPECT_TRUE(QFile::exists(images.filePath("img1.jpg")));
+    testsupport::TempFolder destination;
+    fenetre->Dir1->setPath(destination.path());
+    QTest::keyClick(fenetre->Command4->widget(), Qt::Key_Return);
+    EXPECT_EQ(zoom(), nullptr);
+    EXPECT_EQ(testsupport::readBytes(destination.filePath("img1.jpg")), testsupport::readBytes(images.filePath("img1.jpg")));
+
+    fenetre = zoomer(QStringLiteral("img2.jpg"));
+    ASSERT_NE(fenetre, nullptr);
+    QTest::keyClick(fenetre->Command1->widget(), Qt::Key_Delete);
+    EXPECT_FALSE(QFile::exists(images.filePath("img2.jpg")));
+    EXPECT_EQ(zoom(), nullptr);
+    ASSERT_NE(album(), nullptr);
+    EXPECT_EQ(album()->File1->listCount(), 1) << "the album is rebuilt as after the button";
+    EXPECT_TRUE(dialogues.messages.empty());
+}
+
 // Album of `nombre` pictures on page `page` (from 0), with the zoom window on cell `cellule`.
 class ZoomEffacer : public ZoomOperations {
 protected:
@@ -426,6 +469,8 @@ TEST_F(ZoomEffacer, theZoomWindowGoesWithTheAlbumClosedByItsFrame)
     ouvrirAlbum().Image2_Click(0);
     QPointer<VoirImage> fenetre = zoom();
     ASSERT_TRUE(fenetre);
+    // Closed by its frame, the album asks as "Fermer" does.
+    dialogues.answers = {tk::MessageAnswer::No};
     album()->close();
     EXPECT_EQ(album(), nullptr);
     EXPECT_EQ(zoom(), nullptr);

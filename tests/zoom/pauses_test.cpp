@@ -43,13 +43,15 @@ protected:
     PompeScriptee pompe;
 };
 
-TEST_F(ZoomPauses, TheAlbumClosedDuringEitherPauseOfTheLoadClosesBothWindowsQuietly)
+TEST_F(ZoomPauses, TheAlbumClosedDuringEitherPauseOfTheLoadClosesBothWindowsOnceItsQuestionIsAnswered)
 {
     for (int pause : {0, 1}) {
         SCOPED_TRACE(pause);
         creerImages(2);
         ouvrirAlbum();
         dialogues.messages.clear();
+        // Closed by its frame, the album asks as "Fermer" does; "Non" closes it.
+        dialogues.answers = {tk::MessageAnswer::No};
         auPassage(pause, [this] { album()->close(); });
 
         zoomer(QStringLiteral("img1.jpg"));
@@ -57,7 +59,8 @@ TEST_F(ZoomPauses, TheAlbumClosedDuringEitherPauseOfTheLoadClosesBothWindowsQuie
         EXPECT_EQ(pompe.pauses, pause + 1) << "the load stops at the pause it was closed in";
         EXPECT_EQ(zoom(), nullptr);
         EXPECT_EQ(album(), nullptr);
-        EXPECT_TRUE(dialogues.messages.empty()) << dernierMessage().toStdString();
+        ASSERT_EQ(dialogues.messages.size(), 1u) << dernierMessage().toStdString();
+        EXPECT_EQ(dernierMessage(), QStringLiteral("Voulez-vous enregistrer cette Album ?"));
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     }
 }

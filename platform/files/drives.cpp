@@ -1,11 +1,10 @@
 #include "platform/files/drives.h"
 
+#include "platform/files/filenames.h"
+
 #include <QList>
 
 #include <algorithm>
-#include <cerrno>
-#include <fcntl.h>
-#include <unistd.h>
 
 namespace tk {
 
@@ -20,26 +19,6 @@ bool isRemovableMount(const QByteArray &path)
 {
     return path == "/mnt" || path.startsWith("/mnt/") || path.startsWith("/media/")
         || path.startsWith("/run/media/");
-}
-
-// At most MaxMountTableBytes of the file; empty when it cannot be opened.
-QByteArray readTable(const char *path)
-{
-    QByteArray table;
-    const int file = ::open(path, O_RDONLY | O_CLOEXEC);
-    if (file < 0)
-        return table;
-    char buffer[65536];
-    while (table.size() < MaxMountTableBytes) {
-        const ssize_t got = ::read(file, buffer, std::size_t(std::min<qsizetype>(sizeof buffer, MaxMountTableBytes - table.size())));
-        if (got < 0 && errno == EINTR)
-            continue;
-        if (got <= 0)
-            break;
-        table.append(buffer, got);
-    }
-    ::close(file);
-    return table;
 }
 
 // The table writes a space, a tab, a newline and a backslash of a mount path as \ooo.
@@ -64,7 +43,7 @@ QByteArray unescape(const QByteArray &field)
 std::vector<QByteArray> drives(const char *mountTable)
 {
     std::vector<QByteArray> removable;
-    const QByteArray table = readTable(mountTable);
+    const QByteArray table = readFileStart(fromFileName(mountTable), MaxMountTableBytes);
     // Each line: mount id, parent id, major:minor, root, mount point, then options.
     for (qsizetype start = 0; start < table.size() && removable.size() < MaxDrives;) {
         qsizetype end = table.indexOf('\n', start);

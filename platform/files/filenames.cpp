@@ -251,6 +251,23 @@ bool openForReading(const QString &path, QFile &file)
     return true;
 }
 
+QByteArray readFileStart(const QString &path, qsizetype maxBytes)
+{
+    QByteArray contents;
+    QFile file;
+    if (!openForReading(path, file))
+        return contents;
+    // Read by pieces up to the end: a kernel's file tells no size.
+    char buffer[65536];
+    while (contents.size() < maxBytes) {
+        const qint64 got = file.read(buffer, std::min<qint64>(sizeof buffer, maxBytes - contents.size()));
+        if (got <= 0)
+            break;
+        contents.append(buffer, qsizetype(got));
+    }
+    return contents;
+}
+
 bool replaceFile(const QString &path, const std::function<bool(int fd)> &write)
 {
     const QByteArray target = toFileName(path);

@@ -41,6 +41,10 @@ bool hasEscapedBytes(const QString &name);
 // device, a folder), and `file` is then left closed.
 bool openForReading(const QString &path, QFile &file);
 
+// At most `maxBytes` from the start of the regular file `path` names (a file of the kernel's,
+// such as /proc/self/mountinfo, counts); empty when it cannot be opened or is no regular file.
+QByteArray readFileStart(const QString &path, qsizetype maxBytes);
+
 // Replaces the file `path` names with `contents`: written to a new file beside it, flushed to
 // the disk and renamed over it, so the old file stays whole unless every byte of the new one
 // was written. An existing file keeps its permissions. A symbolic link in that place is

@@ -1,13 +1,11 @@
 #include "platform/files/userfolders.h"
 
+#include "platform/files/filenames.h"
+
 #include <QList>
 
-#include <algorithm>
-#include <cerrno>
 #include <cstdlib>
-#include <fcntl.h>
 #include <pwd.h>
-#include <sys/stat.h>
 #include <unistd.h>
 
 namespace tk {
@@ -19,30 +17,7 @@ constexpr qsizetype MaxUserDirsBytes = 64 * 1024;
 
 bool isFolderPath(const QByteArray &path)
 {
-    struct stat status {};
-    return !path.isEmpty() && ::stat(path.constData(), &status) == 0 && S_ISDIR(status.st_mode);
-}
-
-QByteArray readBounded(const QByteArray &path)
-{
-    QByteArray contents;
-    const int file = ::open(path.constData(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
-    if (file < 0)
-        return contents;
-    struct stat status {};
-    if (::fstat(file, &status) == 0 && S_ISREG(status.st_mode)) {
-        char buffer[4096];
-        while (contents.size() < MaxUserDirsBytes) {
-            const ssize_t got = ::read(file, buffer, std::size_t(std::min<qsizetype>(sizeof buffer, MaxUserDirsBytes - contents.size())));
-            if (got < 0 && errno == EINTR)
-                continue;
-            if (got <= 0)
-                break;
-            contents.append(buffer, got);
-        }
-    }
-    ::close(file);
-    return contents;
+    return !path.isEmpty() && isFolder(fromFileName(path));
 }
 
 // The value of a line `KEY="value"`, its backslash escapes undone; false when the line has
@@ -95,7 +70,7 @@ QByteArray picturesFolder(const QByteArray &userDirsFile)
 {
     const QByteArray home = homeFolder();
     QByteArray named;
-    for (const QByteArray &line : readBounded(userDirsFile).split('\n')) {
+    for (const QByteArray &line : readFileStart(fromFileName(userDirsFile), MaxUserDirsBytes).split('\n')) {
         QByteArray value;
         if (quotedValue(line.trimmed(), "XDG_PICTURES_DIR", value))
             named = value;

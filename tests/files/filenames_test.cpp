@@ -182,10 +182,13 @@ TEST_F(FileAccess, TemporariesAreHiddenAndStaleOnesRemoved)
     }));
     EXPECT_TRUE(seen);
     EXPECT_EQ(testsupport::readBytes(target), "neuf");
-    QStringList left = QDir(folder.path()).entryList(QDir::Files | QDir::Hidden, QDir::Name);
-    EXPECT_EQ(left, QStringList({".cache", ".~album--x-photo.jpg", ".~album-12a-x-photo.jpg",
-                                 ".~album-" + QString::fromLatin1(alive) + "-ab-en.cours", "photo.jpg",
-                                 "photo.jpg.tmp5k3"}));
+    // Compared as sets: where the live one sorts depends on this process's number.
+    QStringList left = QDir(folder.path()).entryList(QDir::Files | QDir::Hidden);
+    QStringList expected = {".cache", ".~album--x-photo.jpg", ".~album-12a-x-photo.jpg",
+                            ".~album-" + QString::fromLatin1(alive) + "-ab-en.cours", "photo.jpg", "photo.jpg.tmp5k3"};
+    left.sort();
+    expected.sort();
+    EXPECT_EQ(left, expected);
 }
 
 // A name as long as a folder entry may be still gets its temporary file beside it.

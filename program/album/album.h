@@ -130,14 +130,15 @@ private:
     // Page `page` (from 0) as printed: the page on screen as it stands, any other as it
     // would be shown, without a picture decoded nor a control changed.
     PageImprimee pageImprimee(int page) const;
-    void preparerPagesVoisines();
+    // Prepares the page after the one shown, and the one before as well when `enArriere`.
+    void preparerPagesVoisines(bool enArriere);
     // Gives cell `k` the picture decoded for it, through the loading buffer.
     void remplirCase(int k, const tk::Picture &image);
 
     // The pictures of the pages: the page shown, and the pages likely to be asked for next,
     // prepared while a person looks at it.
     tk::CellPictures m_images;
-    // The page whose pictures were shown last (-1 before the first), to tell a move back.
+    // The page shown last (-1 before the first), to tell a move back.
     int m_pageVue = -1;
     // The cells of the page shown whose pictures are still being decoded.
     std::array<bool, 36> m_enAttente{};

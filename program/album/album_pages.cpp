@@ -142,8 +142,12 @@ void Album::Afficher_Cases(Images images)
         m_images.cancel();
         return;
     }
-    const auto complete = [this] {
-        preparerPagesVoisines();
+    // The way the person goes is known now: a page left before its pictures all arrived
+    // still counts as a page seen.
+    const bool enArriere = PageCourante < m_pageVue;
+    m_pageVue = PageCourante;
+    const auto complete = [this, enArriere] {
+        preparerPagesVoisines(enArriere);
         emit pageComplete();
     };
     if (casesADecoder.empty()) {
@@ -187,10 +191,8 @@ QStringList Album::cheminsDeLaPage(int page) const
 
 // While a page is looked at, the page a person is likely to ask for next is decoded in the
 // background: the next one, and the one before as well when they are going back.
-void Album::preparerPagesVoisines()
+void Album::preparerPagesVoisines(bool enArriere)
 {
-    const bool enArriere = PageCourante < m_pageVue;
-    m_pageVue = PageCourante;
     QStringList chemins = cheminsDeLaPage(PageCourante + 1);
     if (enArriere)
         chemins += cheminsDeLaPage(PageCourante - 1);

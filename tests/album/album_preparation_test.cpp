@@ -88,22 +88,23 @@ TEST_F(AlbumPreparationTest, ClosingWhileTheNextPageIsPreparedLeavesNoThreadRunn
     // The next page is being prepared.
     EXPECT_FALSE(noThreadBut(avant));
     fermer();
-    QTRY_VERIFY_WITH_TIMEOUT(noThreadBut(avant), 10000);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return noThreadBut(avant); }, 10000));
 }
 
 TEST_F(AlbumPreparationTest, TheNextPageIsPreparedAndThePreviousOneWhenGoingBack)
 {
     creerPhotos(80);
     Album &album = ouvrirAlbum();
-    QTRY_COMPARE_WITH_TIMEOUT(absente(36, 71, album), -1, 60000);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return absente(36, 71, album) == -1; }, 60000)) << absente(36, 71, album);
     EXPECT_FALSE(enMemoire(72, album));
 
+    // Page 3 may be left before its pictures arrive: going back from it is still going back.
     album.Suivant_Click();
     album.Suivant_Click();
     tk::PictureCache::shared().clear();
     // Back from page 3 to page 2: page 3 is prepared again, and page 1 after it.
     album.Precedent_Click();
     EXPECT_EQ(album.label1(0).caption(), album.File1->list(36));
-    QTRY_COMPARE_WITH_TIMEOUT(absente(0, 79, album), -1, 60000);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return absente(0, 79, album) == -1; }, 60000)) << absente(0, 79, album);
     fermer();
 }

@@ -222,7 +222,7 @@ TEST_F(CellPicturesTest, DestroyedWhilePreparingLeavesNoThreadRunning)
         pages.prepare(paths, cell);
         EXPECT_FALSE(noThreadBut(before));
     }
-    QTRY_VERIFY_WITH_TIMEOUT(noThreadBut(before), 10000);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return noThreadBut(before); }, 10000));
     EXPECT_LT(PictureCache::shared().count(), 36);
 }
 

@@ -219,12 +219,12 @@ TEST_F(ListBoxes, aPictureOrACaptionIsPressedThroughAccessibilityOnlyWhenItHandl
         ASSERT_TRUE(acces->actionInterface()->actionNames().contains(QAccessibleActionInterface::pressAction()));
         acces->actionInterface()->doAction(QAccessibleActionInterface::pressAction());
         EXPECT_EQ(clics, 0) << "pressed from the event loop, as a button is";
-        QTRY_COMPARE(clics, 1);
+        EXPECT_TRUE(QTest::qWaitFor([&] { return clics == 1; })) << clics;
         // A failing handler ends in the window's message, as a click does.
         dialogues.messages.clear();
         c.onClick([] { throw tk::Error(tk::ErrFileAccess, QStringLiteral("Échec")); });
         acces->actionInterface()->doAction(QAccessibleActionInterface::pressAction());
-        QTRY_COMPARE(dialogues.messages.size(), 1u);
+        EXPECT_TRUE(QTest::qWaitFor([&] { return dialogues.messages.size() == 1u; })) << dialogues.messages.size();
         EXPECT_EQ(dialogues.messages.back().text, QStringLiteral("Échec"));
     }
 }

@@ -212,7 +212,7 @@ TEST_F(ZoomLoad, aCellPressedThroughAccessibilityOpensTheZoomWindow)
     ASSERT_NE(cellule->actionInterface(), nullptr);
     ASSERT_TRUE(cellule->actionInterface()->actionNames().contains(QAccessibleActionInterface::pressAction()));
     cellule->actionInterface()->doAction(QAccessibleActionInterface::pressAction());
-    QTRY_VERIFY(zoom() != nullptr);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return zoom() != nullptr; }));
     EXPECT_EQ(zoom()->nomImage(), QStringLiteral("img2.jpg"));
 }
 

@@ -137,7 +137,19 @@ protected:
             event->accept();
             return;
         }
+        // A folder reached with the keys (arrows, page keys, its first letters typed), or chosen
+        // with Enter or Space, is the person's choice as a click is: it is reported as one.
+        const int key = event->key();
+        if (key == Qt::Key_Return || key == Qt::Key_Enter || key == Qt::Key_Space) {
+            event->accept();
+            if (currentIndex().isValid())
+                emit clicked(currentIndex());
+            return;
+        }
+        const QPersistentModelIndex before = currentIndex();
         QTreeView::keyPressEvent(event);
+        if (event->isAccepted() && currentIndex().isValid() && currentIndex() != before)
+            emit clicked(currentIndex());
     }
 };
 

@@ -57,35 +57,6 @@ void styleBouton(tk::CommandButton &bouton, const QString &texte)
     bouton.setFont(QStringLiteral("Arial"), 8.15, true);
 }
 
-// The tree raises its Click for a mouse click only. A folder reached with the keys (arrows,
-// page keys, typing its first letters), or chosen with Enter or Space, is the person's
-// choice all the same: the tree's own click is raised for it.
-class ClavierArbre : public QObject {
-public:
-    using QObject::QObject;
-
-protected:
-    bool eventFilter(QObject *objet, QEvent *evenement) override
-    {
-        if (evenement->type() != QEvent::KeyPress)
-            return false;
-        auto *arbre = static_cast<QTreeView *>(objet);
-        const int touche = static_cast<QKeyEvent *>(evenement)->key();
-        const bool choix = touche == Qt::Key_Return || touche == Qt::Key_Enter || touche == Qt::Key_Space;
-        const QPersistentModelIndex avant = arbre->currentIndex();
-        if (!choix) {
-            // The tree moves first; a key it leaves goes on to the window as usual.
-            static_cast<QObject *>(arbre)->event(evenement);
-            if (!evenement->isAccepted())
-                return false;
-        }
-        const QModelIndex apres = arbre->currentIndex();
-        if (apres.isValid() && (choix || apres != avant))
-            emit arbre->clicked(apres);
-        return true;
-    }
-};
-
 } // namespace
 
 QString LireRepertoire::s_dossierDemande;
@@ -202,15 +173,14 @@ void LireRepertoire::relierEvenements()
     Talvik->onClick([this] { Talvik_Click(); });
     // A folder dropped on the file list (from a file manager) opens there.
     File1->onFolderDropped([this](const QString &dossier) { montrerDossier(dossier); });
-    relierClavierArbre();
+    focaliserArbre();
 }
 
-void LireRepertoire::relierClavierArbre()
+void LireRepertoire::focaliserArbre()
 {
     auto *arbre = Ramivue1->widget()->findChild<QTreeView *>();
     if (!arbre)
         return;
-    arbre->installEventFilter(new ClavierArbre(arbre));
     // A person starts by choosing a folder: the keyboard starts in the tree.
     arbre->setFocus(Qt::OtherFocusReason);
 }

@@ -88,8 +88,8 @@ private:
     // line, else the remembered one, else the person's pictures. Each that cannot be listed
     // is passed over, the person told once.
     QString dossierDeDepart(const QString &retenu);
-    // Arrow keys, Enter and Space in the tree choose a folder as a click does.
-    void relierClavierArbre();
+    // The keyboard starts in the tree: a person starts by choosing a folder.
+    void focaliserArbre();
 
     static QString s_dossierDemande;
     bool m_premiereLecture = true;
